@@ -1,0 +1,12 @@
+# Shared by the build scripts: where the build lives and how it is configured.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+export CCACHE_SLOPPINESS=time_macros
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+
+# configure BUILD_DIR [cmake options...]
+configure() {
+    local dir="$1"; shift
+    cmake -S "$root" -B "$dir" -G Ninja \
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what Tarnwell needs, builds everything and runs every test:
+# a release build (unit tests, the VST3 host test, the benchmarks compiled),
+# then the unit tests again with AddressSanitizer, UndefinedBehaviorSanitizer
+# and JUCE's debug assertions live.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$root/scripts/install-deps.sh"
+
+run_ctest() {
+    xvfb-run -a -s "-screen 0 1920x1080x24" \
+        ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
+}
+
+configure "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DTARNWELL_BUILD_TESTS=ON
+cmake --build "$root/build/release" -j "$jobs"
+run_ctest "$root/build/release"
+
+configure "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE=ON -DTARNWELL_BUILD_TESTS=ON
+cmake --build "$root/build/sanitize" -j "$jobs"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    run_ctest "$root/build/sanitize"

@@ -1,0 +1,8 @@
+#include "core/Parameters.h"
+
+#include <gtest/gtest.h>
+
+TEST (Parameters, TableHasEveryRow)
+{
+    EXPECT_EQ (tw::getParamSpecs().size(), 263u);
+}

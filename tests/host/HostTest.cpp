@@ -1,0 +1,126 @@
+// Loads the built Tarnwell.vst3 with JUCE's own VST3 hosting and checks what a
+// DAW sees of it.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tw::test
+{
+void installLenientX11ErrorHandler();
+}
+
+namespace
+{
+juce::String modulePath() { return TARNWELL_VST3_PATH; }
+
+class HostEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { initialiser.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+
+class HostedPlugin : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, modulePath());
+        ASSERT_EQ (found.size(), 1) << "no plug-in found in " << modulePath();
+        description = *found[0];
+
+        juce::String error;
+        instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_F (HostedPlugin, DescribesItselfAsTheTarnwellEffect)
+{
+    EXPECT_EQ (description.name, "Tarnwell");
+    EXPECT_EQ (description.manufacturerName, "Marrowfield");
+    EXPECT_EQ (description.version, "1.0.2");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_TRUE (description.category.contains ("Fx")) << description.category;
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (HostedPlugin, HasStereoBusesNoMidiAndItsTail)
+{
+    EXPECT_EQ (instance->getBusCount (true), 1);
+    EXPECT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getChannelCountOfBus (true, 0), 2);
+    EXPECT_EQ (instance->getChannelCountOfBus (false, 0), 2);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_NEAR (instance->getTailLengthSeconds(), 6.2, 1.0e-6);
+}
+
+TEST_F (HostedPlugin, ShowsAllParametersInTableOrder)
+{
+    // The VST3 wrapper adds the host's bypass switch after the program's own 263.
+    const auto& params = instance->getParameters();
+    ASSERT_EQ (params.size(), 264);
+    ASSERT_NE (instance->getBypassParameter(), nullptr);
+    EXPECT_EQ (instance->getBypassParameter(), params[263]);
+
+    struct Expected { int index; const char* id; const char* name; };
+    const Expected rows[] = {
+        { 0, "input_gain", "Input" },
+        { 5, "filter_cutoff", "Filter Cutoff" },
+        { 54, "xy_y", "XY Y (Intensity)" },
+        { 55, "mod1_mode", "Mod 1 Mode" },
+        { 95, "mod2_mode", "Mod 2 Mode" },
+        { 214, "mod4_step16_shape", "Mod 4 Step 16 Shape" },
+        { 215, "route01_source", "Route 1 Source" },
+        { 262, "route16_depth", "Route 16 Depth" },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto* param = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[row.index]);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ (param->getParameterID(), row.id) << row.index;
+        EXPECT_EQ (param->getName (100), row.name) << row.index;
+    }
+
+    // Defaults as the host reads them (normalised).
+    EXPECT_NEAR (params[1]->getDefaultValue(), 1.0f, 1.0e-6f);   // mix 100 %
+    EXPECT_NEAR (params[5]->getDefaultValue(), 0.5f, 1.0e-4f);   // cutoff 1 kHz sits mid-range
+    EXPECT_NEAR (params[2]->getDefaultValue(), 24.0f / 36.0f, 1.0e-6f); // output 0 dB
+}
+
+TEST_F (HostedPlugin, StateSurvivesARoundTrip)
+{
+    auto& params = instance->getParameters();
+    params[5]->setValueNotifyingHost (0.25f);
+    params[262]->setValueNotifyingHost (0.1f);
+
+    juce::MemoryBlock chunk;
+    instance->getStateInformation (chunk);
+    ASSERT_GT (chunk.getSize(), 8u);
+
+    params[5]->setValueNotifyingHost (0.9f);
+    params[262]->setValueNotifyingHost (0.9f);
+    instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_NEAR (params[5]->getValue(), 0.25f, 1.0e-4f);
+    EXPECT_NEAR (params[262]->getValue(), 0.1f, 1.0e-4f);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    tw::test::installLenientX11ErrorHandler();
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new HostEnvironment());
+    return RUN_ALL_TESTS();
+}

@@ -88,7 +88,9 @@ TEST_F (HostedPlugin, ShowsAllParametersInTableOrder)
     {
         auto* param = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[row.index]);
         ASSERT_NE (param, nullptr);
-        EXPECT_EQ (param->getParameterID(), row.id) << row.index;
+        // A VST3 host sees the hash of the id, kept positive.
+        const auto hostId = (juce::uint32) juce::String (row.id).hashCode() & 0x7fffffffu;
+        EXPECT_EQ (param->getParameterID(), juce::String (hostId)) << row.id;
         EXPECT_EQ (param->getName (100), row.name) << row.index;
     }
 

@@ -9,12 +9,9 @@ namespace
 const juce::Identifier chainOrderProperty { "chainOrder" };
 const juce::Identifier gridProperty { "grid" };
 
-/** The XML text inside a "VC2!" chunk, or nothing when the chunk is not one. */
+/** The XML text inside a "VC2!" chunk of more than 8 bytes, or nothing. */
 juce::String textOfStateChunk (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return {};
-
     const auto* bytes = static_cast<const char*> (data);
 
     if (juce::ByteOrder::littleEndianInt (bytes) != juce::ByteOrder::littleEndianInt ("VC2!"))
@@ -136,7 +133,7 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A chunk is outside input: absurd sizes and document type declarations are refused.
-    if (sizeInBytes <= 8 || (size_t) sizeInBytes > maxStateChunkBytes)
+    if (data == nullptr || sizeInBytes <= 8 || (size_t) sizeInBytes > maxStateChunkBytes)
         return;
 
     if (textOfStateChunk (data, sizeInBytes).containsIgnoreCase ("<!DOCTYPE"))

@@ -1,0 +1,250 @@
+#include "core/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock chunkOf (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (juce::ByteOrder::littleEndianInt ("VC2!"));
+    const auto utf8 = xmlText.toUTF8();
+    out.writeInt ((int) std::strlen (utf8) + 1);
+    out.write (utf8, std::strlen (utf8) + 1);
+    out.flush();
+    return block;
+}
+
+float plainValue (TarnwellAudioProcessor& processor, tw::P index)
+{
+    return processor.rawParameterValues[(size_t) index]->load();
+}
+
+void setPlain (TarnwellAudioProcessor& processor, tw::P index, float value)
+{
+    auto* param = processor.parameterObjects[(size_t) index];
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+} // namespace
+
+class HostState : public ::testing::Test
+{
+protected:
+    juce::MemoryBlock saved()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void restore (const juce::MemoryBlock& block) { processor.setStateInformation (block.getData(), (int) block.getSize()); }
+
+    std::unique_ptr<juce::XmlElement> savedXml() { return juce::AudioProcessor::getXmlFromBinary (saved().getData(), (int) saved().getSize()); }
+
+    TarnwellAudioProcessor processor;
+};
+
+TEST_F (HostState, ChunkIsVersionedXmlOfTheWholeTree)
+{
+    processor.setStateProperty ("uiScale", 1.25);
+    const auto block = saved();
+    ASSERT_GT (block.getSize(), 8u);
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9, block.getSize()); // text, then a terminating zero
+
+    auto xml = savedXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Tarnwell");
+    EXPECT_EQ (xml->getDoubleAttribute ("uiScale"), 1.25);
+    EXPECT_EQ (xml->getNumChildElements(), 263);
+
+    auto* first = xml->getChildElement (0);
+    EXPECT_EQ (first->getTagName(), "PARAM");
+    EXPECT_TRUE (first->hasAttribute ("id"));
+    EXPECT_TRUE (first->hasAttribute ("value"));
+}
+
+TEST_F (HostState, RoundTripKeepsEverythingAndRaisesTheGenerationByTwo)
+{
+    setPlain (processor, tw::filter_cutoff, 2500.0f);
+    setPlain (processor, (tw::P) tw::routeParam (3, tw::routeDepth), -40.0f);
+    processor.setChainOrder ({ 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 });
+    processor.setGridEntry (tw::fxDelay, { 0x0f0f, true });
+
+    const auto block = saved();
+    const auto generation = processor.stateGeneration.load();
+
+    setPlain (processor, tw::filter_cutoff, 300.0f);
+    processor.setChainOrder (tw::defaultChainOrder());
+    processor.setGridEntry (tw::fxDelay, {});
+
+    restore (block);
+
+    EXPECT_NEAR (plainValue (processor, tw::filter_cutoff), 2500.0f, 0.5f);
+    EXPECT_NEAR (plainValue (processor, (tw::P) tw::routeParam (3, tw::routeDepth)), -40.0f, 0.01f);
+    EXPECT_EQ (processor.getChainOrder(), (tw::ChainOrder { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 }));
+    EXPECT_EQ (processor.getGridEntry (tw::fxDelay), (tw::GridEntry { 0x0f0f, true }));
+    EXPECT_EQ (processor.stateGeneration.load(), generation + 2);
+}
+
+TEST_F (HostState, RootTagIsMatchedIgnoringCaseOnly)
+{
+    setPlain (processor, tw::P::mix, 10.0f);
+    auto xml = savedXml();
+    xml->setTagName ("TARNWELL");
+    xml->getChildByAttribute ("id", "mix")->setAttribute ("value", 70.0);
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    restore (block);
+    EXPECT_NEAR (plainValue (processor, tw::P::mix), 70.0f, 1.0e-4f);
+    EXPECT_EQ (processor.apvts.state.getType().toString(), "Tarnwell");
+
+    xml->setTagName ("Other");
+    xml->getChildByAttribute ("id", "mix")->setAttribute ("value", 20.0);
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    const auto generation = processor.stateGeneration.load();
+    restore (block);
+    EXPECT_NEAR (plainValue (processor, tw::P::mix), 70.0f, 1.0e-4f);
+    EXPECT_EQ (processor.stateGeneration.load(), generation);
+}
+
+TEST_F (HostState, MissingAndNonFiniteValuesTakeTheirDefaults)
+{
+    setPlain (processor, tw::grain_mix, 90.0f);
+    setPlain (processor, tw::delay_feedback, 80.0f);
+    setPlain (processor, tw::reverb_size, 10.0f);
+    setPlain (processor, tw::P::mix, 33.0f);
+
+    auto xml = savedXml();
+    xml->removeChildElement (xml->getChildByAttribute ("id", "grain_mix"), true);
+    xml->getChildByAttribute ("id", "delay_feedback")->setAttribute ("value", "inf");
+    xml->getChildByAttribute ("id", "reverb_size")->setAttribute ("value", "nan");
+    xml->getChildByAttribute ("id", "mix")->setAttribute ("value", "abc"); // reads as 0 and stays
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    restore (block);
+
+    EXPECT_NEAR (plainValue (processor, tw::grain_mix), 50.0f, 1.0e-4f);
+    EXPECT_NEAR (plainValue (processor, tw::delay_feedback), 40.0f, 1.0e-4f);
+    EXPECT_NEAR (plainValue (processor, tw::reverb_size), 60.0f, 1.0e-4f);
+    EXPECT_NEAR (plainValue (processor, tw::P::mix), 0.0f, 1.0e-4f);
+
+    for (auto* value : processor.rawParameterValues)
+        EXPECT_TRUE (std::isfinite (value->load()));
+}
+
+TEST_F (HostState, DamagedChunksChangeNothing)
+{
+    setPlain (processor, tw::filter_cutoff, 1234.0f);
+    processor.setChainOrder ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+    const auto before = saved();
+    const auto generation = processor.stateGeneration.load();
+
+    juce::Random random (1234);
+    juce::MemoryBlock noise (4096);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+
+    auto truncated = before;
+    truncated.setSize (before.getSize() / 2);
+
+    juce::MemoryBlock zeroLength;
+    zeroLength.append ("VC2!\0\0\0\0<Tarnwell/>", 20);
+
+    const juce::MemoryBlock chunks[] = {
+        {},
+        juce::MemoryBlock ("VC2!", 4),
+        juce::MemoryBlock ("VC2!\x05\0\0\0", 8),
+        zeroLength,
+        truncated,
+        noise,
+        chunkOf ("<Other><PARAM id=\"filter_cutoff\" value=\"20\"/></Other>"),
+        chunkOf ("<!DOCTYPE Tarnwell [<!ENTITY e \"x\">]><Tarnwell><PARAM id=\"filter_cutoff\" value=\"20\"/></Tarnwell>"),
+        chunkOf ("not xml at all"),
+    };
+
+    for (const auto& chunk : chunks)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_NEAR (plainValue (processor, tw::filter_cutoff), 1234.0f, 0.5f);
+        EXPECT_EQ (processor.getChainOrder(), (tw::ChainOrder { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+        EXPECT_EQ (processor.stateGeneration.load(), generation);
+    }
+
+    processor.setStateInformation (nullptr, 100);
+    processor.setStateInformation (before.getData(), -1);
+    EXPECT_EQ (processor.stateGeneration.load(), generation);
+}
+
+TEST_F (HostState, AnEmptyStateGivesTableDefaultsDefaultChainAndEmptyGrid)
+{
+    setPlain (processor, tw::filter_cutoff, 5000.0f);
+    processor.setGridEntry (tw::fxCrush, { 3, true });
+
+    restore (chunkOf ("<Tarnwell/>"));
+
+    EXPECT_NEAR (plainValue (processor, tw::filter_cutoff), 1000.0f, 0.5f);
+    EXPECT_EQ (processor.getChainOrder(), tw::defaultChainOrder());
+    EXPECT_EQ (processor.getGridEntry (tw::fxCrush), tw::GridEntry {});
+}
+
+TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
+{
+    // A host may save while the editor writes properties on the message thread.
+    std::atomic<bool> done { false };
+    juce::Thread::launch ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+        }
+        done = true;
+    });
+
+    for (int i = 0; ! done; ++i)
+        processor.setStateProperty ("folded", i);
+
+    EXPECT_TRUE (processor.apvts.state.isValid());
+}
+
+TEST (BusLayouts, AcceptMatchingMonoOrStereoOnly)
+{
+    TarnwellAudioProcessor processor;
+    using Set = juce::AudioChannelSet;
+
+    const auto layout = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+
+    EXPECT_TRUE (processor.isBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (processor.isBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
+}
+
+TEST (ProcessorIdentity, AnswersAsAHostExpects)
+{
+    TarnwellAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Tarnwell");
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 6.2);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+
+    for (auto& value : processor.modulatedValues)
+        EXPECT_EQ (value.load(), -1.0f);
+}

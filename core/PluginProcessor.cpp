@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "presets/FactoryPresets.h"
+
 #include <cmath>
 
 const juce::Identifier TarnwellAudioProcessor::stateType { "Tarnwell" };
@@ -84,19 +86,15 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
 
     // Built here so the audio thread never builds it.
     tw::getModulationTargets();
+
+    // Last: a new instance starts with the default factory preset's sound.
+    tw::applyDefaultPreset (*this);
 }
 
 TarnwellAudioProcessor::~TarnwellAudioProcessor() = default;
 
 //==============================================================================
-void TarnwellAudioProcessor::prepareToPlay (double, int)
-{
-}
-
-void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
-{
-    midi.clear();
-}
+// prepareToPlay and processBlock live in ProcessCycle.cpp.
 
 bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

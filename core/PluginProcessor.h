@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ChainSlot.h"
 #include "ChainState.h"
+#include "ModulationEngine.h"
 #include "Parameters.h"
+#include "ProcessCycle.h"
+#include "updates/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -85,6 +89,10 @@ public:
     std::array<std::atomic<double>, tw::numModulators> modulatorPositions;
     std::array<std::atomic<float>, tw::numBaseParams> modulatedValues;
 
+    /** This processor's share of the process-wide update checker, which stops
+        with the last share. */
+    std::shared_ptr<tw::updates::Checker> updateChecker { tw::updates::Checker::getShared() };
+
     std::array<std::atomic<float>*, tw::numParams> rawParameterValues {};
     std::array<juce::RangedAudioParameter*, tw::numParams> parameterObjects {};
 
@@ -94,6 +102,132 @@ public:
     /** Raised before and after every wholesale state change; the audio thread
         answers a change with a fade, a reset of all effects and a fade back in. */
     std::atomic<int> stateGeneration { 0 };
+
+    //==============================================================================
+    // Presets: the current preset's identity, saving, loading, Init and the
+    // parameter locks (only mix and output_gain can be locked). Message thread.
+    // Defined in presets/PresetOperations.cpp.
+
+    /** The embedded factory preset every new processor starts with. */
+    static const juce::String defaultPresetFileName; // "Tarnwell Machine.twpreset"
+
+    juce::String getPresetName() const;     // "Init" when none is stored
+    juce::String getPresetCategory() const; // empty when none is stored
+    juce::String getPresetPack() const;     // empty unless loaded from an installed pack
+
+    /** Writes the current state as Presets/<category>/<name>.twpreset. False, with
+        nothing changed, for an unknown category, an unsafe name or a failed write. */
+    bool savePreset (const juce::String& name, const juce::String& category);
+
+    /** Applies a preset file; false, with nothing changed, when it is not a preset. */
+    bool loadPresetFile (const juce::File& file);
+
+    /** "Init": every unlocked parameter at its default, default chain, empty grid. */
+    void resetToInit();
+
+    void setParameterLocked (int index, bool locked);
+    bool isParameterLocked (int index) const;
+
+    //==============================================================================
+    // Modulation routes and the modulation engine. Routes are plain parameters
+    // (source, target, depth); the operations below only write parameters.
+    // Defined in core/Routes.cpp; the engine in core/ModulationEngine.cpp.
+
+    /** The first route (0..15) joining source (0..3 modulators, 4 X, 5 Y) to the
+        parameter, or -1. Message thread. */
+    int findRoute (int source, int paramIndex) const;
+
+    /** The route joining source to the parameter, made on the first free route
+        when there is none; -1 when all 16 are in use. Message thread. */
+    int addRoute (int source, int paramIndex);
+
+    /** Switches route 0..15 off and resets its target and depth. Message thread. */
+    void clearRoute (int route);
+
+    /** The summed depths (1 = +100 %) of the active routes on the parameter. Message thread. */
+    float sumRouteAmounts (int paramIndex) const;
+
+    /** Writes a plain value (snapped to the parameter's range) and tells the host,
+        without a change gesture. Message thread. */
+    void setParameterValue (int paramIndex, float value);
+
+    /** Audio thread, first thing in every sub-block: ppqEnd is the beat position
+        at the sub-block's end, numSamples its length (at most 32). Pass
+        holdParameterSnapshot = true while a state reset is pending, so the
+        fade-out keeps the values it started with. Fills the working values and
+        publishes the display values. */
+    void updateModulators (double ppqEnd, int numSamples, bool holdParameterSnapshot) noexcept
+    {
+        modulation.update (ppqEnd, numSamples, holdParameterSnapshot);
+    }
+
+    /** A plain parameter value of the current sub-block after modulation. Audio thread. */
+    float getWorkingValue (int index) const noexcept { return modulation.getWorkingValue (index); }
+
+    /** prepareToPlay calls modulation.prepare (sampleRate); reinitEngine calls
+        modulation.reset(). */
+    tw::ModulationEngine modulation { *this };
+
+    //==============================================================================
+    // The audio path: the process cycle (core/ProcessCycle.cpp) and the effect
+    // chain (core/ChainSlot.cpp). prepareToPlay runs before playback; everything
+    // else here belongs to the audio thread and never allocates, locks or waits.
+
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** Clears every effect's memory and the master mix's dry path. */
+    void resetEffects() noexcept;
+
+    /** Re-seeds the slots, fades, smoothers and modulation from the current
+        parameters, grid and chain order. */
+    void reinitEngine() noexcept;
+
+    /** Runs one effect of the chain on one sub-block (at most 32 samples) in place. */
+    void processChainSlot (int effect, float* const* channels, int numChannels, int numSamples,
+                           const tw::BlockTiming& timing) noexcept;
+
+    tw::EffectChain effectChain;
+
+private:
+    struct CycleCoefficients
+    {
+        float fade3ms, fade5ms; // per-sample steps of the chain and state fades
+        float gain, mix;        // smoother coefficients of the gains (10 ms) and the mix (5 ms)
+    };
+
+    double readHostTiming() noexcept;
+    void answerStateChanges() noexcept;
+    CycleCoefficients makeCycleCoefficients() const noexcept;
+    void processSubBlock (float* const* channels, int numChannels, int numSamples, const tw::BlockTiming& timing,
+                          const tw::ChainOrder& newOrder, const CycleCoefficients& coefficients) noexcept;
+    void advanceGridStep (const tw::BlockTiming& timing, int numSamples, const float* values) noexcept;
+    void applyGain (tw::RampedValue& gain, float target, float* const* channels, int numChannels,
+                    int numSamples, float coefficient) noexcept;
+    void mixWithDry (float target, float* const* dry, float* const* channels, int numChannels,
+                     int numSamples, float coefficient) noexcept;
+    void applyOutputGainAndFades (float target, bool changing, float* const* channels, int numChannels,
+                                  int numSamples, const CycleCoefficients& coefficients) noexcept;
+    void crossFadeFromInput (float* const* input, float* const* channels, int numChannels,
+                             int numSamples, float step) noexcept;
+
+    double engineSampleRate = 0.0; // 0 until prepareToPlay
+    int engineChannels = 0;
+    double beatPosition = 0.0;     // ppq at the start of the next host block
+    int gridStep = 0;
+    tw::ChainOrder runningChainOrder = tw::defaultChainOrder();
+    float chainFade = 1.0f;        // 1 = chain audible
+    int seenGeneration = 0;
+    float stateFade = 1.0f;        // 1 = audible
+    bool resetPending = false;     // a state change was seen while running: fade out, then reset
+    bool hasProcessed = false;
+    float bypassCrossFade = 1.0f;  // below 1 the output is blended from the delayed input
+    bool bypassResetRequest = false;
+    tw::RampedValue inputGain, mixLevel, outputGain;
+    juce::AudioBuffer<float> globalDry; // channels x 32: the master mix's dry copy
+    tw::DryDelayLine globalDryLine;     // delays globalDry by the latency
+    tw::DryDelayLine inputLine;         // delays the raw input by the latency
+    float inputCopy[2][tw::EffectChain::maxSubBlock] {};
 
 private:
     static BusesProperties stereoInAndOut();

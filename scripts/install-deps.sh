@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Tarnwell builds and tests with.
-# Does nothing when they are all present already.
+# Installs the Debian 12 packages that Tarnwell builds and tests with, plus
+# any packages named as arguments. Does nothing when they are all present already.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,7 @@ packages=(
     libcurl4-gnutls-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    "$@"
 )
 
 missing=()

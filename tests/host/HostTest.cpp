@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#if JUCE_LINUX
 namespace tw::test
 {
 void installLenientX11ErrorHandler();
 }
+#endif
 
 namespace
 {
@@ -117,11 +119,66 @@ TEST_F (HostedPlugin, StateSurvivesARoundTrip)
     EXPECT_NEAR (params[5]->getValue(), 0.25f, 1.0e-4f);
     EXPECT_NEAR (params[262]->getValue(), 0.1f, 1.0e-4f);
 }
+
+TEST_F (HostedPlugin, PlaysAudioThroughTheDefaultPresetWithAMovingPlayHead)
+{
+    // A transport at 124 bpm that moves with every block, as a DAW's does.
+    struct Transport final : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (124.0);
+            info.setPpqPosition (ppq);
+            info.setTimeInSamples ((juce::int64) (ppq * 60.0 / 124.0 * 48000.0));
+            info.setIsPlaying (true);
+            return info;
+        }
+
+        double ppq = 0.0;
+    };
+
+    Transport transport;
+    instance->setPlayHead (&transport);
+    instance->prepareToPlay (48000.0, 512);
+    EXPECT_GT (instance->getLatencySamples(), 0) << "the Drive's oversampling delay, whatever is on";
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    auto sumOfSquares = 0.0;
+    auto samples = 0;
+    auto phase = 0.0;
+
+    for (int block = 0; block < 188; ++block) // two seconds
+    {
+        for (int n = 0; n < 512; ++n, phase += 2.0 * juce::MathConstants<double>::pi * 220.0 / 48000.0)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, n, 0.25f * (float) std::sin (phase));
+
+        instance->processBlock (buffer, midi);
+        transport.ppq += 512.0 * 124.0 / (60.0 * 48000.0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 512; ++n)
+            {
+                const auto x = buffer.getSample (ch, n);
+                ASSERT_TRUE (std::isfinite (x)) << "block " << block;
+                sumOfSquares += (double) x * x;
+                ++samples;
+            }
+    }
+
+    instance->releaseResources();
+    instance->setPlayHead (nullptr);
+    EXPECT_GT (std::sqrt (sumOfSquares / samples), 0.01) << "the output is silent";
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+   #if JUCE_LINUX
     tw::test::installLenientX11ErrorHandler();
+   #endif
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new HostEnvironment());
     return RUN_ALL_TESTS();

@@ -3,7 +3,9 @@
 
 namespace tw::test
 {
+#if JUCE_LINUX
 void installLenientX11ErrorHandler();
+#endif
 
 // Parameter trees, timers and components need the message manager: one
 // initialiser lives for the whole run.
@@ -20,7 +22,9 @@ private:
 
 int main (int argc, char** argv)
 {
+   #if JUCE_LINUX
     tw::test::installLenientX11ErrorHandler();
+   #endif
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new tw::test::JuceEnvironment());
     return RUN_ALL_TESTS();

@@ -1,0 +1,103 @@
+#include "PluginProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float offValue = 0.0f;
+constexpr float freshDepth = 50.0f;
+
+/** The target entry that stands for a parameter: its first place in the
+    modulation target list, or 0 (no target) when it cannot be modulated. */
+int targetEntryOf (int paramIndex)
+{
+    const auto& targets = tw::getModulationTargets();
+    const auto found = std::find (targets.begin() + 1, targets.end(), paramIndex);
+    return found == targets.end() ? 0 : (int) std::distance (targets.begin(), found);
+}
+
+/** A route's values as the operations compare them: source and target rounded. */
+struct RouteValues
+{
+    int source = 0;
+    int target = 0;
+    float depth = 0.0f;
+
+    bool isActive() const noexcept { return source != 0; }
+};
+
+RouteValues readRoute (const TarnwellAudioProcessor& processor, int route)
+{
+    const auto valueOf = [&] (int offset) { return processor.rawParameterValues[(size_t) tw::routeParam (route, offset)]->load(); };
+    return { juce::roundToInt (valueOf (tw::routeSource)), juce::roundToInt (valueOf (tw::routeTarget)), valueOf (tw::routeDepth) };
+}
+} // namespace
+
+//==============================================================================
+// A route r is the three parameters at routeParam (r, ...). Writes to one route
+// follow one rule: it is active only while its source is not Off, so a route is
+// switched on last (after target and depth) and switched off first. The audio
+// thread relies on this to never apply a half-written route.
+
+int TarnwellAudioProcessor::findRoute (int source, int paramIndex) const
+{
+    const auto entry = targetEntryOf (paramIndex);
+
+    for (int r = 0; r < tw::numRoutes; ++r)
+    {
+        const auto route = readRoute (*this, r);
+
+        if (route.source == source + 1 && route.target == entry)
+            return r;
+    }
+
+    return -1;
+}
+
+int TarnwellAudioProcessor::addRoute (int source, int paramIndex)
+{
+    if (const auto existing = findRoute (source, paramIndex); existing >= 0)
+        return existing;
+
+    for (int r = 0; r < tw::numRoutes; ++r)
+    {
+        if (readRoute (*this, r).isActive())
+            continue;
+
+        setParameterValue (tw::routeParam (r, tw::routeTarget), (float) targetEntryOf (paramIndex));
+        setParameterValue (tw::routeParam (r, tw::routeDepth), freshDepth);
+        setParameterValue (tw::routeParam (r, tw::routeSource), (float) (source + 1));
+        return r;
+    }
+
+    return -1;
+}
+
+void TarnwellAudioProcessor::clearRoute (int route)
+{
+    setParameterValue (tw::routeParam (route, tw::routeSource), offValue);
+    setParameterValue (tw::routeParam (route, tw::routeTarget), 0.0f);
+    setParameterValue (tw::routeParam (route, tw::routeDepth), freshDepth);
+}
+
+float TarnwellAudioProcessor::sumRouteAmounts (int paramIndex) const
+{
+    const auto entry = targetEntryOf (paramIndex);
+    auto sum = 0.0f;
+
+    for (int r = 0; r < tw::numRoutes; ++r)
+    {
+        const auto route = readRoute (*this, r);
+
+        if (route.isActive() && route.target == entry)
+            sum += route.depth * 0.01f;
+    }
+
+    return sum;
+}
+
+void TarnwellAudioProcessor::setParameterValue (int paramIndex, float value)
+{
+    auto* parameter = parameterObjects[(size_t) paramIndex];
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}

@@ -1,0 +1,155 @@
+#include "dsp/DriveFx.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw
+{
+namespace
+{
+    constexpr int maxSubBlock = 32;
+    constexpr float halfPi = 1.5707964f;
+    constexpr float tubeBias = 0.3f;
+    constexpr float tubeOffset = 0.2913126f; // tanh (0.3): silence stays silent
+    constexpr float tubeDcPole = 0.995f;
+
+    struct DriveGain
+    {
+        float gain, norm;
+    };
+
+    DriveGain driveGain (float decibels) noexcept
+    {
+        const auto gain = decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
+        // Keeps small signals at about the same level whatever the drive.
+        return { gain, 0.35f / std::tanh (0.35f * gain) };
+    }
+} // namespace
+
+float DriveFx::shape (int type, float h) noexcept
+{
+    switch (type)
+    {
+        case hard:
+        {
+            const auto a = std::abs (h);
+
+            if (a <= 0.75f)
+                return h;
+
+            if (a >= 1.25f)
+                return std::copysign (1.0f, h);
+
+            const auto m = 2.0f * (a - 0.75f);
+            return std::copysign (0.75f + 0.25f * (m - 0.5f * m * m), h);
+        }
+        case fold:
+            return std::sin (h * halfPi);
+        case tube:
+            return std::tanh (h + tubeBias) - tubeOffset;
+        default:
+            return std::tanh (h);
+    }
+}
+
+void DriveFx::prepare (double newSampleRate, int numChannels)
+{
+    sampleRate = (float) newSampleRate;
+    oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
+        (size_t) numChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampling->initProcessing ((size_t) maxSubBlock);
+    latency = juce::roundToInt (oversampling->getLatencyInSamples());
+    dryDelay.setLength (latency);
+    reset();
+}
+
+void DriveFx::reset() noexcept
+{
+    if (oversampling != nullptr)
+        oversampling->reset();
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        lowPass[ch] = 0.0f;
+        tubeDc[ch].reset();
+    }
+
+    gainRamp.disarm();
+    toneRamp.disarm();
+}
+
+void DriveFx::processIdle (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    dryDelay.process (channels, numChannels, numSamples);
+}
+
+void DriveFx::process (float* const* channels, int numChannels, int numSamples,
+                       int type, float amount, float tone, float* const* dry) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        std::copy (channels[ch], channels[ch] + numSamples, dry[ch]);
+
+    dryDelay.process (dry, numChannels, numSamples);
+
+    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
+    auto up = oversampling->processSamplesUp (block);
+    const auto n = (int) up.getNumSamples();
+
+    gainRamp.setTarget (amount * 0.36f, n);
+
+    if (gainRamp.isSettled())
+    {
+        // A settled drive has one gain for the whole sub-block: no powf per sample.
+        const auto g = driveGain (gainRamp.next());
+        gainRamp.finish();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* x = up.getChannelPointer ((size_t) ch);
+
+            for (int i = 0; i < n; ++i)
+                x[i] = shape (type, g.gain * x[i]) * g.norm;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = driveGain (gainRamp.next());
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& x = up.getChannelPointer ((size_t) ch)[i];
+                x = shape (type, g.gain * x) * g.norm;
+            }
+        }
+    }
+
+    oversampling->processSamplesDown (block);
+    applyTone (channels, numChannels, numSamples, type, tone);
+}
+
+void DriveFx::applyTone (float* const* channels, int numChannels, int numSamples, int type, float tone) noexcept
+{
+    constexpr float twoPi = 6.2831855f;
+    const auto target = tone >= 99.9f ? 1.0f
+                                      : 1.0f - std::exp (-twoPi * 1000.0f * std::pow (20.0f, tone * 0.01f) / sampleRate);
+    toneRamp.setTarget (target, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto c = toneRamp.next();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto x = channels[ch][i];
+
+            if (type == tube)
+                x = tubeDc[ch].process (x, tubeDcPole);
+
+            lowPass[ch] = flushTiny (lowPass[ch] + (x - lowPass[ch]) * c);
+            channels[ch][i] = lowPass[ch];
+        }
+    }
+}
+} // namespace tw

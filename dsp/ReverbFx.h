@@ -1,0 +1,30 @@
+#pragma once
+
+#include "dsp/Denormals.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tw
+{
+/** Room reverb that outputs the wet signal only (the chain slot does the dry/wet
+    blend), followed by a DC blocker near 5 Hz. Audio thread only, apart from
+    `prepare`.
+*/
+class ReverbFx final
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    /** size and damping 0..100, clamped. */
+    void process (float* const* channels, int numChannels, int numSamples,
+                  float size, float damping) noexcept;
+
+private:
+    juce::Reverb reverb;
+    DcBlocker dc[2];
+    double sampleRate = 44100.0;
+    float dcPole = 0.999f;
+    bool startPending = true;
+};
+} // namespace tw

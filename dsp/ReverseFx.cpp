@@ -1,0 +1,92 @@
+#include "dsp/ReverseFx.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw
+{
+namespace
+{
+    constexpr double historySeconds = 7.0;
+    constexpr double maxAgeShare = 0.45; // of the history
+    constexpr float halfPi = 1.5707964f;
+} // namespace
+
+void ReverseFx::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    history.prepare (historySeconds, sampleRate, false);
+    fadeLength = 0.005 * sampleRate;
+    reset();
+}
+
+void ReverseFx::reset() noexcept
+{
+    crossFadeCounter = 0.0;
+    current = previous = {};
+    armed = fresh = false;
+}
+
+float ReverseFx::readSegment (const ReverseSegment& segment, int channel, double maximumAge) const noexcept
+{
+    // Fades out as the segment nears the oldest audio it may reach.
+    const auto envelope = std::clamp ((float) ((maximumAge - segment.age) / fadeLength), 0.0f, 1.0f);
+    return envelope > 0.0f ? history.read (channel, segment.start - segment.age, 1.0) * envelope : 0.0f;
+}
+
+void ReverseFx::process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+                         double lengthBeats) noexcept
+{
+    const auto maximumAge = maxAgeShare * history.getLength();
+    const bool stereo = numChannels >= 2;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const float input[2] { channels[0][k], channels[stereo ? 1 : 0][k] };
+        const auto w = history.push (input[0], input[1]);
+
+        const auto index = (int64_t) std::floor ((k / timing.samplesPerBeat + timing.ppq) / lengthBeats);
+        const bool boundary = index != lastGridIndex && current.age >= fadeLength;
+
+        if (armed || boundary || ! current.active)
+        {
+            if ((armed && fresh) || ! current.active)
+                previous = {};
+            else
+                previous = current;
+
+            armed = fresh = false;
+            current = { true, (double) w, 0.0 };
+            crossFadeCounter = fadeLength;
+        }
+
+        lastGridIndex = index;
+
+        // Equal power between two reversed segments; linear from the dry input.
+        const auto x = (float) (crossFadeCounter / fadeLength);
+        const auto oldWeight = previous.active ? std::sin (x * halfPi) : x;
+        const auto newWeight = previous.active ? std::cos (x * halfPi) : 1.0f - x;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto s = readSegment (current, ch, maximumAge);
+
+            if (crossFadeCounter > 0.0)
+            {
+                const auto old = previous.active ? readSegment (previous, ch, maximumAge) : input[ch];
+                s = old * oldWeight + s * newWeight;
+            }
+
+            channels[ch][k] = s;
+        }
+
+        current.age += 1.0;
+
+        if (crossFadeCounter > 0.0)
+        {
+            crossFadeCounter -= 1.0;
+            previous.age += 1.0;
+        }
+    }
+}
+} // namespace tw

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/BlockTiming.h"
+#include "dsp/HistoryBuffer.h"
+
+#include <cstdint>
+
+namespace tw
+{
+/** One reversed segment: it plays the audio before its start backwards. */
+struct ReverseSegment
+{
+    bool active = false;
+    double start = 0.0; // history index of the sample at which the segment began
+    double age = 0.0;   // samples since it began
+};
+
+/** Plays the input backwards in tempo-synced segments, starting a new segment
+    at every grid boundary with an equal-power cross-fade. `prepare` allocates;
+    the rest is for the audio thread.
+*/
+class ReverseFx final
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    /** Starts a segment at the next sample, faded in from the dry input. */
+    void arm() noexcept { armed = fresh = true; }
+
+    void process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+                  double lengthBeats) noexcept;
+
+    HistoryBuffer& getHistory() noexcept { return history; }
+    size_t getMemoryBytes() const noexcept { return history.getMemoryBytes(); }
+
+private:
+    float readSegment (const ReverseSegment& segment, int channel, double maximumAge) const noexcept;
+
+    double sampleRate = 44100.0;
+    double fadeLength = 220.5;
+    double crossFadeCounter = 0.0;
+    HistoryBuffer history;
+    ReverseSegment current, previous;
+    bool armed = false;
+    bool fresh = false;
+    int64_t lastGridIndex = 0;
+};
+} // namespace tw

@@ -1,0 +1,171 @@
+#include "dsp/StutterFx.h"
+
+#include "dsp/Smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw
+{
+namespace
+{
+    constexpr double historySeconds = 4.5;
+    constexpr double maxSliceShare = 0.45; // of the history
+    constexpr float halfPi = 1.5707964f;
+
+    StutterSlice clearedSlice (int recording) noexcept
+    {
+        StutterSlice slice;
+        slice.recording = recording;
+        return slice;
+    }
+
+    int preRollFrames (double fadeLength) noexcept
+    {
+        // The wrap cross-fade reads up to one fade length before the slice's
+        // first sample, and the cubic read one more.
+        return (int) std::ceil (fadeLength) + 3;
+    }
+} // namespace
+
+void StutterFx::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    history.prepare (historySeconds, sampleRate, true);
+    fadeLength = 0.005 * sampleRate;
+    gainCoefficient = smoothingCoefficient (sampleRate, 0.002);
+
+    const auto capacity = preRollFrames (fadeLength) + (int) std::ceil (maxSliceShare * history.getLength()) + 8;
+
+    for (auto& recording : recordings)
+        recording.prepare (capacity);
+
+    reset();
+}
+
+void StutterFx::reset() noexcept
+{
+    crossFadeCounter = 0.0;
+    retrigger = fresh = false;
+    current = clearedSlice (0);
+    previous = clearedSlice (1);
+}
+
+void StutterFx::arm() noexcept
+{
+    retrigger = fresh = true;
+}
+
+void StutterFx::capture (int newestIndex) noexcept
+{
+    retrigger = false;
+    crossFadeCounter = current.active && ! fresh ? fadeLength : 0.0;
+    previous = current;
+    fresh = false;
+
+    current = clearedSlice (1 - previous.recording);
+    current.active = true;
+    recordings[current.recording].begin (history, newestIndex, preRollFrames (fadeLength));
+}
+
+float StutterFx::readSlice (const StutterSlice& slice, int channel, double sliceLength, double pitchRate) const noexcept
+{
+    const auto rate = slice.repeats > 0 ? pitchRate : 1.0;
+    const auto& recording = recordings[slice.recording];
+    auto y = recording.read (channel, slice.position, rate);
+
+    if (slice.position > sliceLength - fadeLength)
+    {
+        // Joins the slice end to the audio just before its start, so the wrap is seamless.
+        const auto before = recording.read (channel, slice.position - sliceLength, rate);
+        const auto t = (float) ((sliceLength - slice.position) / fadeLength);
+        y = before * (1.0f - t) + y * t;
+    }
+
+    return y * slice.gain;
+}
+
+void StutterFx::advanceSlice (StutterSlice& slice, double sliceLength, double pitchRate, float decayFactor) const noexcept
+{
+    slice.gain += (slice.targetGain - slice.gain) * gainCoefficient;
+    slice.position += slice.repeats > 0 ? pitchRate : 1.0;
+
+    if (slice.position >= sliceLength)
+    {
+        slice.position = std::fmod (slice.position - sliceLength, sliceLength);
+        ++slice.repeats;
+        slice.targetGain *= decayFactor;
+    }
+}
+
+void StutterFx::process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+                         double lengthBeats, double repeatBeats, float decay, float pitch) noexcept
+{
+    const auto noteLength = lengthBeats * timing.samplesPerBeat;
+    const auto sliceLength = 4.0 * fadeLength > noteLength
+                                 ? 4.0 * fadeLength
+                                 : std::min (maxSliceShare * history.getLength(), noteLength);
+    // The recordings keep the copies for reads up to 2x: one octave up.
+    const auto pitchRate = std::pow (2.0, std::clamp ((double) pitch, -12.0, 12.0) / 12.0);
+    const auto decayFactor = 1.0f - decay * 0.005f;
+    const bool stereo = numChannels >= 2;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const float input[2] { channels[0][k], channels[stereo ? 1 : 0][k] };
+        const auto w = history.push (input[0], input[1]);
+
+        if (current.active)
+            recordings[current.recording].append (history, w);
+
+        if (crossFadeCounter > 0.0 && previous.active)
+            recordings[previous.recording].append (history, w);
+
+        if (repeatBeats > 0.0)
+        {
+            const auto index = (int64_t) std::floor ((k / timing.samplesPerBeat + timing.ppq) / repeatBeats);
+
+            if (current.active && index != lastRepeatIndex
+                && (current.repeats > 0 || current.position >= fadeLength))
+                retrigger = true;
+
+            lastRepeatIndex = index;
+        }
+
+        if (retrigger)
+            capture (w);
+
+        if (! current.active)
+            continue;
+
+        const auto theta = (float) (crossFadeCounter / fadeLength) * halfPi;
+        const auto oldWeight = std::sin (theta);
+        const auto newWeight = std::cos (theta);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto y = readSlice (current, ch, sliceLength, pitchRate);
+
+            if (crossFadeCounter > 0.0)
+            {
+                const auto old = previous.active ? readSlice (previous, ch, sliceLength, pitchRate) : input[ch];
+                y = y * newWeight + old * oldWeight;
+            }
+
+            channels[ch][k] = y;
+        }
+
+        advanceSlice (current, sliceLength, pitchRate, decayFactor);
+
+        if (crossFadeCounter > 0.0)
+        {
+            if (previous.active)
+                advanceSlice (previous, sliceLength, pitchRate, decayFactor);
+
+            crossFadeCounter -= 1.0;
+        }
+    }
+
+    history.snapToZero();
+}
+} // namespace tw

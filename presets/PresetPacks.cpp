@@ -1,0 +1,290 @@
+#include "presets/PresetPacks.h"
+
+#include "presets/PresetFiles.h"
+
+#include <optional>
+
+namespace tw
+{
+namespace
+{
+    const char* const notAPackError = "This file isn't a Tarnwell preset pack (.twpack).";
+    const char* const noUsableNameError = "The pack has no usable name.";
+    const char* const noPresetsError = "It contains no Tarnwell presets.";
+    const char* const tooLargeError = "The pack is too large to install.";
+
+    bool isWindowsDeviceName (const juce::String& stem)
+    {
+        static const juce::StringArray reserved { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
+
+        if (reserved.contains (stem, true))
+            return true;
+
+        // COM0 to COM9 and LPT0 to LPT9
+        return stem.length() == 4 && (stem.startsWithIgnoreCase ("COM") || stem.startsWithIgnoreCase ("LPT"))
+               && juce::CharacterFunctions::isDigit (stem[3]);
+    }
+
+    /** True when a name taken from a pack can serve as one folder or file name
+        on every system the program runs on and cannot reach past its folder.
+    */
+    bool isPortableName (const juce::String& name)
+    {
+        if (name.isEmpty() || name.startsWithChar ('.') || name.startsWithChar ('~')
+            || name.containsAnyOf ("/\\:") || name.contains ("..")
+            || name.endsWithChar ('.') || name.endsWithChar (' '))
+            return false;
+
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+            if (*p < 0x20 || *p == 0x7f)
+                return false;
+
+        // Windows reserves device names whatever extension follows them.
+        return ! isWindowsDeviceName (name.upToFirstOccurrenceOf (".", false, false).trimEnd());
+    }
+
+    bool isSymbolicLinkOnTheWay (const juce::File& file, const juce::File& root)
+    {
+        for (auto f = file; f != root && f != f.getParentDirectory(); f = f.getParentDirectory())
+            if (f.isSymbolicLink())
+                return true;
+
+        return false;
+    }
+
+    /** What one installation may still read: the whole archive together is
+        held to a fixed number of unpacked bytes, so a pack of many small bombs
+        stops as surely as one big bomb.
+    */
+    struct ReadBudget
+    {
+        juce::int64 bytesLeft = packLimits::maxTotalBytes;
+        bool exhausted = false;
+    };
+
+    /** The entry's bytes, or nothing when it cannot be read or holds more than
+        `limit` bytes. At most limit + 1 bytes are ever unpacked, whatever size
+        the archive claims for the entry.
+    */
+    std::optional<juce::MemoryBlock> readEntryBytes (juce::ZipFile& zip, int index, juce::int64 limit, ReadBudget& budget)
+    {
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+
+        if (in == nullptr)
+            return std::nullopt;
+
+        juce::MemoryOutputStream out;
+        char chunk[16384];
+
+        for (;;)
+        {
+            const auto wanted = (int) juce::jmin ((juce::int64) sizeof (chunk), limit + 1 - (juce::int64) out.getDataSize());
+            const auto got = wanted > 0 ? in->read (chunk, wanted) : 0;
+
+            if (got <= 0)
+                break;
+
+            out.write (chunk, (size_t) got);
+            budget.bytesLeft -= got;
+
+            if (budget.bytesLeft < 0)
+            {
+                budget.exhausted = true;
+                return std::nullopt;
+            }
+        }
+
+        if ((juce::int64) out.getDataSize() > limit)
+            return std::nullopt;
+
+        return out.getMemoryBlock();
+    }
+
+    /** The entry's text when it is XML with the given root tag (in any case).
+        Document type declarations are refused: their entities could make a
+        small text expand without bound.
+    */
+    std::optional<juce::String> readXmlEntry (juce::ZipFile& zip, int index, juce::int64 limit,
+                                              const juce::String& rootTag, ReadBudget& budget)
+    {
+        const auto bytes = readEntryBytes (zip, index, limit, budget);
+
+        if (! bytes.has_value())
+            return std::nullopt;
+
+        auto text = juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize());
+
+        if (text.containsIgnoreCase ("<!DOCTYPE"))
+            return std::nullopt;
+
+        const auto xml = juce::parseXML (text);
+
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
+            return std::nullopt;
+
+        return text;
+    }
+
+    juce::String readPackName (juce::ZipFile& zip, const juce::File& packFile, ReadBudget& budget)
+    {
+        auto name = packFile.getFileNameWithoutExtension();
+        const auto manifestIndex = zip.getIndexOfFileName ("Pack.xml");
+
+        if (manifestIndex >= 0)
+            if (const auto text = readXmlEntry (zip, manifestIndex, packLimits::maxManifestBytes, "TARNWELL_PACK", budget))
+                if (const auto manifest = juce::parseXML (*text))
+                    if (const auto named = manifest->getStringAttribute ("name").trim(); named.isNotEmpty())
+                        name = named;
+
+        return juce::File::createLegalFileName (name).trim();
+    }
+
+    /** Where a preset entry belongs inside the pack folder, or an empty file for
+        entries the installer skips: wrong depth, unknown category, not a preset
+        name, too large by its header, or a name that could reach elsewhere.
+    */
+    juce::File targetForEntry (const juce::ZipFile::ZipEntry& entry, const juce::File& packFolder)
+    {
+        const auto tokens = juce::StringArray::fromTokens (entry.filename.replaceCharacter ('\\', '/'), "/", "");
+
+        if (tokens.size() != 2 || entry.isSymbolicLink)
+            return {};
+
+        const auto& category = tokens[0];
+        const auto& fileName = tokens[1];
+
+        if (! fileName.endsWithIgnoreCase (presetFileExtension) || ! isPresetCategory (category)
+            || fileName.startsWithChar ('.') || entry.uncompressedSize > packLimits::maxPresetBytes)
+            return {};
+
+        const auto legalName = juce::File::createLegalFileName (fileName);
+
+        if (! isPortableName (legalName))
+            return {};
+
+        const auto target = getSafeChildFolder (getSafeChildFolder (packFolder, category), legalName);
+
+        // Judge where the path really leads, not how its text reads.
+        if (target == juce::File() || target.getParentDirectory().getParentDirectory() != packFolder
+            || isSymbolicLinkOnTheWay (target.getParentDirectory(), packFolder.getParentDirectory()))
+            return {};
+
+        return target;
+    }
+
+    /** True when the entries the installer would read claim more than the
+        budget: an honest pack that large is refused before anything is written. */
+    bool declaresTooMuch (const juce::ZipFile& zip)
+    {
+        juce::int64 declared = 0;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            if (const auto size = zip.getEntry (i)->uncompressedSize; size <= packLimits::maxPresetBytes)
+                declared += size;
+
+        return declared > packLimits::maxTotalBytes;
+    }
+
+    juce::String successMessage (const juce::String& packName, int count)
+    {
+        return packName + ": " + juce::String (count) + " presets.\n\n"
+               + "You'll find them in the preset menu, under PRESET PACKS.";
+    }
+
+    juce::String failureMessage (const juce::File& packFile, const juce::String& error)
+    {
+        return "Tarnwell could not install " + packFile.getFileName() + ".\n\n" + error;
+    }
+} // namespace
+
+//==============================================================================
+int installPresetPack (const juce::File& packFile, const juce::File& presetsFolder,
+                       juce::String& packName, juce::String& error)
+{
+    // JUCE reads a whole non-zip file into memory while looking for the archive's
+    // directory, so the size is bounded before the archive is opened.
+    if (packFile.getSize() > packLimits::maxTotalBytes)
+    {
+        error = tooLargeError;
+        return 0;
+    }
+
+    juce::ZipFile zip (packFile);
+
+    if (zip.getNumEntries() == 0)
+    {
+        error = notAPackError;
+        return 0;
+    }
+
+    if (zip.getNumEntries() > packLimits::maxEntries || declaresTooMuch (zip))
+    {
+        error = tooLargeError;
+        return 0;
+    }
+
+    ReadBudget budget;
+    packName = readPackName (zip, packFile, budget);
+
+    if (! isPortableName (packName))
+    {
+        error = noUsableNameError;
+        return 0;
+    }
+
+    // Empty only when the system names no application-data folder: nowhere to write.
+    const auto packFolder = getSafeChildFolder (getSafeChildFolder (presetsFolder, "Packs"), packName);
+
+    juce::Array<juce::File> written;
+
+    for (int i = 0; i < zip.getNumEntries() && packFolder != juce::File() && ! budget.exhausted; ++i)
+    {
+        const auto target = targetForEntry (*zip.getEntry (i), packFolder);
+
+        if (target == juce::File())
+            continue;
+
+        if (const auto text = readXmlEntry (zip, i, packLimits::maxPresetBytes, "Tarnwell", budget))
+            if (replaceFileAtomically (target, text->removeCharacters ("\r")))
+                written.addIfNotAlreadyThere (target);
+    }
+
+    if (budget.exhausted)
+    {
+        error = tooLargeError;
+        return 0;
+    }
+
+    if (written.isEmpty())
+    {
+        error = noPresetsError;
+        return 0;
+    }
+
+    return written.size();
+}
+
+void showMessageBoxAsync (const juce::MessageBoxOptions& options)
+{
+    juce::AlertWindow::showAsync (options, std::function<void (int)> {});
+}
+
+void installPackWithMessage (juce::Component* owner, const juce::File& packFile, const ShowMessageBox& show)
+{
+    juce::String packName, error;
+    const int count = installPresetPack (packFile, getPresetsFolder(), packName, error);
+    const bool installed = count > 0;
+
+    show (juce::MessageBoxOptions()
+              .withIconType (installed ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon)
+              .withTitle (installed ? "Preset pack installed" : "Install preset pack")
+              .withMessage (installed ? successMessage (packName, count) : failureMessage (packFile, error))
+              .withButton ("OK")
+              .withAssociatedComponent (owner));
+}
+
+std::unique_ptr<juce::FileChooser> createPackChooser (const juce::File& startFolder)
+{
+    return std::make_unique<juce::FileChooser> ("Install a Tarnwell preset pack", startFolder, "*.twpack", true);
+}
+} // namespace tw

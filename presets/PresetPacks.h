@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace tw
+{
+/** Limits on what one pack may make the installer read. A pack is outside
+    input: sizes are checked on the bytes actually read, never on what the
+    archive's headers declare.
+*/
+namespace packLimits
+{
+    constexpr juce::int64 maxPresetBytes = 1024 * 1024;
+    constexpr juce::int64 maxManifestBytes = 64 * 1024;
+    constexpr int maxEntries = 2000;
+    constexpr juce::int64 maxTotalBytes = 64 * 1024 * 1024; // unpacked, and the pack file itself
+} // namespace packLimits
+
+/** Installs the presets of a ".twpack" zip archive into
+    presetsFolder/Packs/<pack name>/<category>/ and returns how many preset files
+    were written. packName receives the pack's name once it is known. On 0,
+    error receives the reason for the user; otherwise it is left alone.
+    Nothing the pack holds is ever written anywhere else. Message thread.
+*/
+int installPresetPack (const juce::File& packFile, const juce::File& presetsFolder,
+                       juce::String& packName, juce::String& error);
+
+/** Shows a message box; the seam through which the installer's result reaches the user. */
+using ShowMessageBox = std::function<void (const juce::MessageBoxOptions&)>;
+
+/** Opens an asynchronous alert window with the options, waiting for nothing. */
+void showMessageBoxAsync (const juce::MessageBoxOptions& options);
+
+/** Installs a pack into the user's presets folder and tells the user the outcome
+    in a message box tied to owner. Returns at once. Message thread.
+*/
+void installPackWithMessage (juce::Component* owner, const juce::File& packFile,
+                             const ShowMessageBox& show = showMessageBoxAsync);
+
+/** The file chooser through which the user picks a pack to install. */
+std::unique_ptr<juce::FileChooser> createPackChooser (const juce::File& startFolder);
+} // namespace tw

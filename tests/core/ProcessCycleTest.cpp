@@ -1,0 +1,483 @@
+// The process cycle as a host drives it: sub-blocks, timing, latency, gains,
+// fades around state and order changes, bypass, and the degenerate calls.
+#include "tests/core/ProcessorDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace tw::test
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+std::vector<float> constant (int numSamples, float value) { return std::vector<float> ((size_t) numSamples, value); }
+
+std::vector<float> impulse (int numSamples)
+{
+    auto signal = constant (numSamples, 0.0f);
+    signal[0] = 1.0f;
+    return signal;
+}
+
+bool isCleanSample (float x) { return std::isfinite (x) && (x == 0.0f || std::abs (x) >= FLT_MIN); }
+
+/** A prepared processor with every effect off. */
+struct CleanProcessor
+{
+    CleanProcessor()
+    {
+        setCleanPatch (driver.processor);
+        driver.prepare();
+    }
+
+    int latency() const { return driver.processor.getLatencySamples(); }
+
+    ProcessorDriver driver;
+};
+} // namespace
+
+//==============================================================================
+TEST (ProcessCycle, CleanPatchReturnsTheInputDelayedExactlyByTheReportedLatency)
+{
+    for (const auto blockSize : { 1, 33, 100, 512 })
+    {
+        CleanProcessor clean;
+        const auto latency = clean.latency();
+        EXPECT_GT (latency, 0);
+        EXPECT_EQ (latency, clean.driver.processor.effectChain.getLatency());
+
+        const auto input = makeNoise (3000, 0.5f);
+        const auto output = clean.driver.run (input, blockSize);
+
+        for (int n = 0; n < (int) input.size(); ++n)
+            ASSERT_EQ (output[(size_t) n], n < latency ? 0.0f : input[(size_t) (n - latency)])
+                << "block size " << blockSize << ", sample " << n;
+    }
+}
+
+TEST (ProcessCycle, MixZeroGivesTheAlignedDryAfterInputGainAndBeforeOutputGain)
+{
+    ProcessorDriver driver;
+    setCleanPatch (driver.processor);
+
+    for (const auto effect : { fxDrive, fxDelay, fxReverb, fxGrain })
+        setPlain (driver.processor, effectSwitchTable[(size_t) effect].onParam, 1.0f);
+
+    setPlain (driver.processor, mix, 0.0f);
+    setPlain (driver.processor, input_gain, -6.0f);
+    setPlain (driver.processor, output_gain, 6.0f);
+    driver.prepare();
+
+    const auto latency = driver.processor.getLatencySamples();
+    const auto gain = decibelsToGain (-6.0f) * decibelsToGain (6.0f);
+    const auto input = makeNoise (20000, 0.5f);
+    const auto output = driver.run (input, 512);
+
+    for (int n = latency; n < (int) input.size(); ++n)
+        ASSERT_NEAR (output[(size_t) n], input[(size_t) (n - latency)] * gain, 1.0e-6f) << n;
+}
+
+TEST (ProcessCycle, LatencyStaysTheSameWhateverIsSwitchedOn)
+{
+    CleanProcessor clean;
+    const auto latency = clean.latency();
+
+    setHeavyPatch (clean.driver.processor);
+    clean.driver.prepare();
+    EXPECT_EQ (clean.latency(), latency);
+
+    clean.driver.processor.prepareToPlay (96000.0, 128);
+    EXPECT_EQ (clean.latency(), clean.driver.processor.effectChain.getLatency());
+}
+
+TEST (ProcessCycle, HostBlocksAreCutIntoSubBlocksOfAtMost32Samples)
+{
+    // Grid 1/16 at 120 bpm: a step lasts 6,000 samples. The step is taken at the
+    // middle of each sub-block, so a block of 100 samples whose step boundary lies
+    // at sample 97 ends on the new step (last sub-block 96..99, middle 98), and one
+    // whose boundary lies at sample 99 still on the old one.
+    struct Case { int boundary; int expectedStep; };
+
+    for (const auto c : { Case { 97, 1 }, Case { 99, 0 } })
+    {
+        CleanProcessor clean;
+        auto& processor = clean.driver.processor;
+        setPlain (processor, grid_rate, 3.0f);
+        setPlain (processor, grid_length, 16.0f);
+        clean.driver.playHead.ppq = (6000.0 - c.boundary) / 24000.0;
+
+        const auto input = constant (100, 0.0f);
+        clean.driver.processBlock (input.data(), 100);
+        EXPECT_EQ (processor.currentGridStep.load(), c.expectedStep) << "boundary at " << c.boundary;
+        EXPECT_NEAR (processor.modulatorPositions[0].load(), 0.25 + (100.0 - c.boundary) / 24000.0, 1.0e-12);
+    }
+
+    // An empty block runs no sub-block and leaves the beat position alone.
+    CleanProcessor clean;
+    clean.driver.playHead.playing = false;
+    const auto input = constant (100, 0.0f);
+    clean.driver.processBlock (input.data(), 100);
+    clean.driver.processBlock (input.data(), 0);
+    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 100.0 / 24000.0, 1.0e-12);
+    clean.driver.processBlock (input.data(), 100);
+    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 200.0 / 24000.0, 1.0e-12);
+}
+
+TEST (ProcessCycle, GridStepAdvancesEvery6000SamplesAt120BpmSixteenths)
+{
+    CleanProcessor clean;
+    auto& processor = clean.driver.processor;
+    setPlain (processor, grid_rate, 3.0f);
+    setPlain (processor, grid_length, 16.0f);
+
+    // Starting 8 samples into the beat keeps every sub-block's middle off a step
+    // boundary, where rounding could go either way.
+    clean.driver.playHead.ppq = 8.0 / 24000.0;
+    const auto input = constant (32, 0.0f);
+
+    for (int start = 8; start < 17 * 6000; start += 32)
+    {
+        clean.driver.processBlock (input.data(), 32);
+        ASSERT_EQ (processor.currentGridStep.load(), ((start + 16) / 6000) % 16) << "block at " << start;
+    }
+}
+
+TEST (ProcessCycle, PlayHeadGivesTempoAndPositionOtherwiseTheBeatRunsOn)
+{
+    struct Case
+    {
+        const char* what;
+        bool hasPosition, hasTempo, playing;
+        double bpm, ppq;
+        double expectedEnd; // beat position at the end of 480 samples
+    };
+
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { "no position", false, true, true, 90.0, 8.0, 480.0 / 24000.0 },
+        { "no tempo", true, false, true, 0.0, 8.0, 8.0 + 480.0 / 24000.0 },
+        { "tempo above 300", true, true, true, 600.0, 4.0, 4.0 + 480.0 / 9600.0 },
+        { "tempo below 40", true, true, true, 10.0, 4.0, 4.0 + 480.0 / 72000.0 },
+        { "stopped", true, true, false, 60.0, 4.0, 480.0 / 48000.0 },
+        { "tempo not a number", true, true, true, nan, 2.0, 2.0 + 480.0 / 24000.0 },
+        { "position not a number", true, true, true, 120.0, nan, 480.0 / 24000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CleanProcessor clean;
+        auto& playHead = clean.driver.playHead;
+        playHead.hasPosition = c.hasPosition;
+        playHead.hasTempo = c.hasTempo;
+        playHead.playing = c.playing;
+        playHead.bpm = c.bpm;
+        playHead.ppq = c.ppq;
+
+        const auto input = constant (480, 0.0f);
+        clean.driver.processBlock (input.data(), 480);
+        EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), c.expectedEnd, 1.0e-9) << c.what;
+    }
+
+    CleanProcessor missing;
+    missing.driver.processor.setPlayHead (nullptr);
+    const auto input = constant (480, 0.0f);
+    missing.driver.processBlock (input.data(), 480);
+    EXPECT_NEAR (missing.driver.processor.modulatorPositions[0].load(), 480.0 / 24000.0, 1.0e-9);
+}
+
+TEST (ProcessCycle, GainChangesGlideOverTenMillisecondsWithoutSteps)
+{
+    CleanProcessor clean;
+    auto& processor = clean.driver.processor;
+    const auto input = constant (24000, 0.5f);
+
+    const auto output = clean.driver.run (input, 512, [&] (int start)
+    {
+        if (start == 4096)
+        {
+            setPlain (processor, input_gain, -24.0f);
+            setPlain (processor, output_gain, 12.0f);
+        }
+    });
+
+    const auto settled = 0.5f * decibelsToGain (-24.0f) * decibelsToGain (12.0f);
+    auto largestStep = 0.0f;
+
+    for (size_t n = 4096; n < output.size(); ++n)
+        largestStep = std::max (largestStep, std::abs (output[n] - output[n - 1]));
+
+    EXPECT_LT (largestStep, 0.005f);
+    EXPECT_GT (output[4096 + 240], settled * 1.5f); // still moving after 5 ms
+    EXPECT_NEAR (output.back(), settled, 1.0e-5f);
+}
+
+//==============================================================================
+TEST (ProcessCycle, StateChangeWhileRunningFadesOutResetsInSilenceAndFadesIn)
+{
+    CleanProcessor clean;
+    auto& processor = clean.driver.processor;
+    const auto input = constant (2048, 1.0f);
+    const auto change = 1024;
+
+    const auto output = clean.driver.run (input, 512, [&] (int start)
+    {
+        if (start == change)
+        {
+            juce::MemoryBlock chunk;
+            processor.getStateInformation (chunk);
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+    });
+
+    auto at = [&] (int k) { return output[(size_t) (change + k)]; };
+
+    // 5 ms at 48 kHz is 240 samples each way; the reset ends the sub-block in
+    // which the fade-out reached silence.
+    EXPECT_NEAR (at (0), 1.0f - 1.0f / 240.0f, 1.0e-4f);
+    EXPECT_NEAR (at (119), 0.5f, 1.0e-3f);
+
+    for (int k = 240; k < 256; ++k)
+        EXPECT_EQ (at (k), 0.0f) << k;
+
+    EXPECT_NEAR (at (256 + 119), 0.5f, 1.0e-3f);
+    EXPECT_EQ (at (256 + 240), 1.0f);
+}
+
+TEST (ProcessCycle, StateChangeResetsEveryEffect)
+{
+    // A Delay echo that is due after the change never comes.
+    for (const auto changeState : { false, true })
+    {
+        ProcessorDriver driver;
+        setCleanPatch (driver.processor);
+        setPlain (driver.processor, delay_on, 1.0f);
+        setPlain (driver.processor, delay_time, 5.0f); // 1/8 at 120 bpm: 12,000 samples
+        setPlain (driver.processor, delay_feedback, 0.0f);
+        setPlain (driver.processor, delay_mix, 100.0f);
+        driver.prepare();
+
+        const auto output = driver.run (impulse (16384), 512, [&] (int start)
+        {
+            if (changeState && start == 6144)
+                ++driver.processor.stateGeneration;
+        });
+
+        const auto echo = 12000 + driver.processor.getLatencySamples();
+        EXPECT_EQ (std::abs (output[(size_t) echo]) > 0.5f, ! changeState);
+    }
+}
+
+TEST (ProcessCycle, StateChangeBeforeTheFirstBlockResetsWithoutFades)
+{
+    CleanProcessor clean;
+    ++clean.driver.processor.stateGeneration;
+
+    const auto output = clean.driver.run (constant (1024, 1.0f), 256);
+
+    for (int n = clean.latency(); n < 1024; ++n)
+        ASSERT_EQ (output[(size_t) n], 1.0f) << n;
+}
+
+TEST (ProcessCycle, ChainReorderFadesOutOverThreeMillisecondsAndInWithTheNewOrder)
+{
+    // Crush at 1 bit rounds to -1, 0 or 1; Volume at 80 %. DC 0.7: Crush then
+    // Volume gives 0.8, Volume then Crush gives 1.
+    CleanProcessor clean;
+    auto& processor = clean.driver.processor;
+    setPlain (processor, crush_on, 1.0f);
+    setPlain (processor, crush_bits, 1.0f);
+    setPlain (processor, crush_rate, 48000.0f);
+    setPlain (processor, crush_mix, 100.0f);
+    setPlain (processor, volume_on, 1.0f);
+    setPlain (processor, volume_level, 80.0f);
+
+    ChainOrder crushFirst { fxCrush, fxVolume, fxFilter, fxDrive, fxDelay, fxReverb, fxStutter, fxTapeStop, fxReverse, fxGrain };
+    auto volumeFirst = crushFirst;
+    std::swap (volumeFirst[0], volumeFirst[1]);
+    processor.setChainOrder (crushFirst);
+    clean.driver.prepare();
+
+    const auto change = 1024;
+    const auto output = clean.driver.run (constant (2048, 0.7f), 256, [&] (int start)
+    {
+        if (start == change)
+            processor.setChainOrder (volumeFirst);
+    });
+
+    auto at = [&] (int k) { return output[(size_t) (change + k)]; };
+
+    // 3 ms at 48 kHz: 144 samples out, the order adopted at the end of that
+    // sub-block, 144 samples in.
+    EXPECT_NEAR (at (-1), 0.8f, 1.0e-6f);
+    EXPECT_NEAR (at (71), 0.8f * (1.0f - 72.0f / 144.0f), 1.0e-3f);
+    EXPECT_EQ (at (150), 0.0f);
+    EXPECT_NEAR (at (160 + 71), 72.0f / 144.0f, 1.0e-3f);
+    EXPECT_EQ (at (160 + 144), 1.0f);
+}
+
+TEST (ProcessCycle, BypassPassesTheDelayedInputAndCrossFadesBackWithinFiveMilliseconds)
+{
+    // Volume at 0 makes the processed signal silent, so the cross-fade shows plainly.
+    CleanProcessor clean;
+    auto& driver = clean.driver;
+    setPlain (driver.processor, volume_on, 1.0f);
+    setPlain (driver.processor, volume_level, 0.0f);
+    driver.prepare();
+
+    const auto latency = clean.latency();
+    const auto input = makeNoise (4096, 0.5f);
+    driver.run (std::vector<float> (input.begin(), input.begin() + 1024), 512);
+
+    driver.processBlock (input.data() + 1024, 512, true);
+
+    for (int k = 0; k < 512; ++k)
+        ASSERT_EQ (driver.buffer.getSample (0, k), input[(size_t) (1024 + k - latency)]) << k;
+
+    driver.processBlock (input.data() + 1536, 512);
+
+    for (int k = 0; k < 512; ++k)
+    {
+        const auto delayedInput = input[(size_t) (1536 + k - latency)];
+        const auto expected = k < 240 ? delayedInput * (1.0f - (float) (k + 1) / 240.0f) : 0.0f;
+        ASSERT_NEAR (driver.buffer.getSample (0, k), expected, 1.0e-4f) << k;
+    }
+}
+
+//==============================================================================
+TEST (ProcessCycle, DegenerateHostCallsNeitherCrashNorTouchWhatIsNotTheirs)
+{
+    auto expectFinite = [] (const juce::AudioBuffer<float>& buffer, const char* what)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, n))) << what;
+    };
+
+    juce::MidiBuffer midi;
+    const auto noise = makeNoise (8192, 0.5f);
+
+    auto filled = [&] (int channels, int samples)
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (ch, 0, noise.data(), samples);
+
+        return buffer;
+    };
+
+    {
+        TarnwellAudioProcessor unprepared;
+        auto buffer = filled (2, 512);
+        unprepared.processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getSample (1, 100), noise[100]) << "unprepared audio passes untouched";
+        unprepared.processBlockBypassed (buffer, midi);
+        expectFinite (buffer, "bypassed before prepare");
+    }
+
+    ProcessorDriver driver (48000.0, 64);
+    setHeavyPatch (driver.processor);
+    driver.prepare();
+    auto& processor = driver.processor;
+
+    auto noChannels = filled (0, 512);
+    processor.processBlock (noChannels, midi);
+    processor.processBlockBypassed (noChannels, midi);
+
+    auto noSamples = filled (2, 0);
+    processor.processBlock (noSamples, midi);
+    processor.processBlockBypassed (noSamples, midi);
+
+    auto larger = filled (2, 8192);
+    processor.processBlock (larger, midi);
+    expectFinite (larger, "block larger than announced");
+
+    auto mono = filled (1, 700);
+    processor.processBlock (mono, midi);
+    expectFinite (mono, "mono buffer");
+    processor.processBlockBypassed (mono, midi);
+
+    auto threeChannels = filled (3, 333);
+    processor.processBlock (threeChannels, midi);
+    expectFinite (threeChannels, "three channels");
+
+    processor.setRateAndBufferSizeDetails (192000.0, 16);
+    auto afterRateChange = filled (2, 4096);
+    processor.processBlock (afterRateChange, midi);
+    expectFinite (afterRateChange, "rate changed without prepare");
+}
+
+//==============================================================================
+struct RunCase
+{
+    double sampleRate;
+    int blockSize;
+};
+
+void PrintTo (const RunCase& c, std::ostream* os) { *os << c.sampleRate << " Hz, blocks of " << c.blockSize; }
+
+class ProcessCycleSweep : public ::testing::TestWithParam<RunCase>
+{
+};
+
+TEST_P (ProcessCycleSweep, OutputStaysFiniteAndFreeOfDenormalsWithEveryParameterAtItsEnds)
+{
+    const auto [sampleRate, blockSize] = GetParam();
+    ProcessorDriver driver (sampleRate, std::max (blockSize, 32));
+    setHeavyPatch (driver.processor);
+    driver.prepare();
+
+    auto& processor = driver.processor;
+    const auto& specs = getParamSpecs();
+    juce::Random random (7);
+
+    const auto length = (int) (sampleRate * 0.4);
+    auto input = makeNoise (length, 1.0f);
+
+    for (int n = length / 2; n < length * 3 / 4; ++n)
+        input[(size_t) n] = 0.0f; // a stretch of silence, where denormals would appear
+
+    const auto interval = std::max (blockSize, (int) (sampleRate * 0.02));
+    auto nextChange = 0;
+
+    const auto output = driver.run (input, blockSize, [&] (int start)
+    {
+        if (start < nextChange)
+            return;
+
+        nextChange = start + interval;
+
+        for (int i = 0; i < numParams; ++i)
+            if (random.nextInt (3) == 0)
+                setPlain (processor, i, random.nextBool() ? specs[(size_t) i].minValue : specs[(size_t) i].maxValue);
+
+        for (const auto& controls : effectSwitchTable)
+            setPlain (processor, controls.onParam, random.nextInt (4) == 0 ? 0.0f : 1.0f);
+
+        if (random.nextInt (4) == 0)
+            processor.moveEffectInChain (random.nextInt (numEffects), random.nextBool() ? 1 : -1);
+    });
+
+    for (size_t n = 0; n < output.size(); ++n)
+        ASSERT_TRUE (isCleanSample (output[n])) << "sample " << n << " is " << output[n];
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, ProcessCycleSweep,
+                          ::testing::ValuesIn ([]
+                          {
+                              std::vector<RunCase> cases;
+
+                              for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+                                  for (const auto blockSize : { 1, 32, 33, 512, 4096 })
+                                      cases.push_back ({ sampleRate, blockSize });
+
+                              return cases;
+                          }()),
+                          [] (const ::testing::TestParamInfo<RunCase>& info)
+                          {
+                              return std::to_string ((int) info.param.sampleRate) + "Hz_" + std::to_string (info.param.blockSize);
+                          });
+} // namespace tw::test

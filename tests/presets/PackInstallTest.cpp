@@ -1,0 +1,327 @@
+#include "presets/PresetFiles.h"
+#include "presets/PresetPacks.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+using tw::test::TemporaryHome;
+
+const juce::String presetText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<Tarnwell presetName=\"A\">\r\n  <PARAM id=\"mix\" value=\"50\"/>\r\n</Tarnwell>\r\n";
+
+using Entries = std::vector<std::pair<juce::String, juce::MemoryBlock>>;
+
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+/** A pack's zip bytes, deflated, entries in the given order. */
+juce::MemoryBlock zipBytes (const Entries& entries)
+{
+    juce::ZipFile::Builder builder;
+
+    for (const auto& [name, data] : entries)
+        builder.addEntry (new juce::MemoryInputStream (data, true), 9, name, juce::Time (2024, 0, 1, 0, 0));
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+/** Makes every central-directory record claim this uncompressed size. */
+void lieAboutSizes (juce::MemoryBlock& zip, uint32_t claimedSize)
+{
+    auto* bytes = static_cast<uint8_t*> (zip.getData());
+
+    for (size_t i = 0; i + 28 <= zip.getSize(); ++i)
+        if (juce::ByteOrder::littleEndianInt (bytes + i) == 0x02014b50)
+            for (int b = 0; b < 4; ++b)
+                bytes[i + 24 + (size_t) b] = (uint8_t) (claimedSize >> (8 * b));
+}
+
+/** A preset whose text unpacks to about `size` bytes but deflates to little. */
+juce::MemoryBlock paddedPreset (size_t size)
+{
+    juce::MemoryOutputStream out;
+    out << "<Tarnwell presetName=\"Big\">";
+    out.writeRepeatedByte (' ', size);
+    out << "</Tarnwell>";
+    return out.getMemoryBlock();
+}
+
+class PackInstall : public ::testing::Test
+{
+protected:
+    juce::File writePack (const juce::String& fileName, const juce::MemoryBlock& bytes)
+    {
+        auto file = home.getFolder().getChildFile ("Downloads").getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    juce::File writePack (const juce::String& fileName, const Entries& entries)
+    {
+        return writePack (fileName, zipBytes (entries));
+    }
+
+    int install (const juce::File& pack)
+    {
+        packName = {};
+        error = {};
+        return tw::installPresetPack (pack, tw::getPresetsFolder(), packName, error);
+    }
+
+    juce::File packsFolder() const { return tw::getPresetsFolder().getChildFile ("Packs"); }
+
+    /** Every file under the temporary home outside Downloads: what the installer wrote. */
+    juce::Array<juce::File> writtenFiles() const
+    {
+        juce::Array<juce::File> result;
+
+        for (const auto& f : home.getFolder().findChildFiles (juce::File::findFiles, true, "*"))
+            if (! f.isAChildOf (home.getFolder().getChildFile ("Downloads")))
+                result.add (f);
+
+        return result;
+    }
+
+    TemporaryHome home;
+    juce::String packName, error;
+};
+
+TEST_F (PackInstall, GoodPackInstallsIntoItsFolderWithLineFeedsOnly)
+{
+    const auto pack = writePack ("My Pack.twpack", { { "Gates/A.twpreset", bytesOf (presetText) },
+                                                     { "Space/B.twpreset", bytesOf (presetText) } });
+
+    EXPECT_EQ (install (pack), 2);
+    EXPECT_EQ (packName, "My Pack");
+    EXPECT_TRUE (error.isEmpty());
+
+    const auto a = packsFolder().getChildFile ("My Pack/Gates/A.twpreset");
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_TRUE (packsFolder().getChildFile ("My Pack/Space/B.twpreset").existsAsFile());
+    EXPECT_EQ (a.loadFileAsString(), presetText.removeCharacters ("\r"));
+    EXPECT_EQ (writtenFiles().size(), 2);
+}
+
+TEST_F (PackInstall, ManifestNamesThePackWhenValid)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "<tarnwell_pack name=\"  Club  Pack \"/>", "Club  Pack" }, // root in any case, outer blanks trimmed
+        { "<TARNWELL_PACK name=\"A/B\"/>", "AB" },
+        { "<TARNWELL_PACK name=\"   \"/>", "Fallback" },             // blank: the file name serves
+        { "<OTHER name=\"X\"/>", "Fallback" },
+        { "not xml", "Fallback" },
+    };
+
+    for (const auto& [manifest, expected] : cases)
+    {
+        const auto pack = writePack ("Fallback.twpack", { { "Pack.xml", bytesOf (manifest) },
+                                                          { "Gates/A.twpreset", bytesOf (presetText) } });
+        EXPECT_EQ (install (pack), 1) << manifest;
+        EXPECT_EQ (packName, expected) << manifest;
+        EXPECT_TRUE (packsFolder().getChildFile (expected).getChildFile ("Gates/A.twpreset").existsAsFile()) << manifest;
+    }
+
+    // Only "Pack.xml" spelt exactly is the manifest.
+    const auto lower = writePack ("Fallback.twpack", { { "pack.xml", bytesOf ("<TARNWELL_PACK name=\"X\"/>") },
+                                                       { "Gates/A.twpreset", bytesOf (presetText) } });
+    install (lower);
+    EXPECT_EQ (packName, "Fallback");
+}
+
+TEST_F (PackInstall, UnsafePackNamesAreRefused)
+{
+    const char* names[] = { "...", "..", ".hidden", "~", "~root", "../../evil", "CON", "con.txt", "Lpt1",
+                            "Trailing.", "Dot. .", "Bell\x07" };
+
+    for (const auto* name : names)
+    {
+        const auto manifest = "<TARNWELL_PACK name=\"" + juce::String (name) + "\"/>";
+        const auto pack = writePack ("x.twpack", { { "Pack.xml", bytesOf (manifest) },
+                                                   { "Gates/A.twpreset", bytesOf (presetText) } });
+        EXPECT_EQ (install (pack), 0) << name;
+        EXPECT_EQ (error, "The pack has no usable name.") << name;
+    }
+
+    // A file name is checked the same way when no manifest names the pack.
+    EXPECT_EQ (install (writePack (".twpack", { { "Gates/A.twpreset", bytesOf (presetText) } })), 0);
+    EXPECT_EQ (error, "The pack has no usable name.");
+
+    EXPECT_TRUE (writtenFiles().isEmpty());
+}
+
+TEST_F (PackInstall, SkipsEveryEntryThatIsNotASafePresetOfACategory)
+{
+    juce::MemoryBlock twoMegabytes (2 * 1024 * 1024, true);
+
+    const Entries skipped {
+        { "Club Pack/Gates/A.twpreset", bytesOf (presetText) }, // three parts
+        { "A.twpreset", bytesOf (presetText) },                 // one part
+        { "gates/A.twpreset", bytesOf (presetText) },           // category in the wrong case
+        { "Other/A.twpreset", bytesOf (presetText) },
+        { "Gates/._A.twpreset", bytesOf (presetText) },
+        { "Gates/A.xml", bytesOf (presetText) },
+        { "Gates/Big.twpreset", paddedPreset (2 * 1024 * 1024) },
+        { "Gates/Text.twpreset", bytesOf ("just text") },
+        { "Gates/Wrong.twpreset", bytesOf ("<PRESET/>") },
+        { "Gates/Entity.twpreset", bytesOf ("<!DOCTYPE Tarnwell [<!ENTITY a \"aaaa\">]><Tarnwell n=\"&a;\"/>") },
+        { "../Gates/Up.twpreset", bytesOf (presetText) },
+        { "Gates/../../Up.twpreset", bytesOf (presetText) },
+        { "/Gates/Root.twpreset", bytesOf (presetText) },
+        { "Gates\\..\\..\\Up.twpreset", bytesOf (presetText) },
+        { "Gates/~Home.twpreset", bytesOf (presetText) },
+        { "Gates/A..B.twpreset", bytesOf (presetText) },
+        { "Gates/CON.twpreset", bytesOf (presetText) },
+        { "Gates/nul .twpreset", bytesOf (presetText) },
+        { "Gates/Tab\t.twpreset", bytesOf (presetText) },
+    };
+
+    EXPECT_EQ (install (writePack ("Skips.twpack", skipped)), 0);
+    EXPECT_EQ (error, "It contains no Tarnwell presets.");
+    EXPECT_TRUE (writtenFiles().isEmpty());
+}
+
+TEST_F (PackInstall, BackslashesAndUpperCaseExtensionsAreAccepted)
+{
+    const auto pack = writePack ("P.twpack", { { "Gates\\A.twpreset", bytesOf (presetText) },
+                                               { "Lo-Fi/B.TWPRESET", bytesOf (presetText) } });
+    EXPECT_EQ (install (pack), 2);
+    EXPECT_TRUE (packsFolder().getChildFile ("P/Gates/A.twpreset").existsAsFile());
+    EXPECT_TRUE (packsFolder().getChildFile ("P/Lo-Fi/B.TWPRESET").existsAsFile());
+}
+
+TEST_F (PackInstall, CountsOnlyFilesReallyWritten)
+{
+    // A file where the category folder belongs makes that entry's write fail.
+    packsFolder().getChildFile ("P/Space").create();
+
+    const auto pack = writePack ("P.twpack", { { "Gates/A.twpreset", bytesOf (presetText) },
+                                               { "Space/B.twpreset", bytesOf (presetText) },
+                                               { "Gates/A.twpreset", bytesOf (presetText) } }); // the same file again
+    EXPECT_EQ (install (pack), 1);
+
+    const auto onlyFailing = writePack ("P.twpack", { { "Space/B.twpreset", bytesOf (presetText) } });
+    EXPECT_EQ (install (onlyFailing), 0);
+    EXPECT_EQ (error, "It contains no Tarnwell presets.");
+}
+
+TEST_F (PackInstall, NeverWritesThroughALinkedFolder)
+{
+    const auto outside = home.getFolder().getChildFile ("Elsewhere");
+    outside.createDirectory();
+    packsFolder().getChildFile ("Linked").createDirectory();
+    ASSERT_TRUE (outside.createSymbolicLink (packsFolder().getChildFile ("Linked/Gates"), true));
+
+    EXPECT_EQ (install (writePack ("Linked.twpack", { { "Gates/A.twpreset", bytesOf (presetText) } })), 0);
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (PackInstall, SizesAreJudgedOnTheBytesRead)
+{
+    // A header that claims 100 bytes for an entry that unpacks to 3 MiB.
+    auto lying = zipBytes ({ { "Gates/Bomb.twpreset", paddedPreset (3 * 1024 * 1024) } });
+    lieAboutSizes (lying, 100);
+    EXPECT_EQ (install (writePack ("Bomb.twpack", lying)), 0);
+    EXPECT_EQ (error, "It contains no Tarnwell presets.");
+
+    // Just under the limit is fine, even when the header understates it.
+    auto fits = zipBytes ({ { "Gates/Fits.twpreset", paddedPreset (1024 * 1024 - 100) } });
+    lieAboutSizes (fits, 10);
+    EXPECT_EQ (install (writePack ("Fits.twpack", fits)), 1);
+
+    // An oversized manifest is ignored rather than read whole.
+    juce::MemoryOutputStream bigManifest;
+    bigManifest << "<TARNWELL_PACK name=\"Big\">";
+    bigManifest.writeRepeatedByte (' ', 100 * 1024);
+    bigManifest << "</TARNWELL_PACK>";
+    EXPECT_EQ (install (writePack ("Small.twpack", { { "Pack.xml", bigManifest.getMemoryBlock() },
+                                                     { "Gates/A.twpreset", bytesOf (presetText) } })), 1);
+    EXPECT_EQ (packName, "Small");
+}
+
+TEST_F (PackInstall, ManySmallBombsStopAtTheTotalBudget)
+{
+    // Each entry passes the per-preset limit, but together they unpack to far
+    // more than a pack may: the installation ends with an error.
+    const auto padded = paddedPreset (1000 * 1000);
+    Entries entries;
+
+    for (int i = 0; i < 80; ++i)
+        entries.push_back ({ "Gates/P" + juce::String (i) + ".twpreset", padded });
+
+    const auto honest = zipBytes (entries);
+    EXPECT_EQ (install (writePack ("Honest.twpack", honest)), 0);
+    EXPECT_EQ (error, "The pack is too large to install.");
+    EXPECT_TRUE (writtenFiles().isEmpty()); // refused before anything was written
+
+    auto lying = honest;
+    lieAboutSizes (lying, 100);
+    EXPECT_EQ (install (writePack ("Lying.twpack", lying)), 0);
+    EXPECT_EQ (error, "The pack is too large to install.");
+    EXPECT_LT (writtenFiles().size(), 80);
+}
+
+TEST_F (PackInstall, ThousandsOfEntriesAreRefused)
+{
+    Entries entries;
+
+    for (int i = 0; i <= tw::packLimits::maxEntries; ++i)
+        entries.push_back ({ "Gates/P" + juce::String (i) + ".twpreset", bytesOf (presetText) });
+
+    EXPECT_EQ (install (writePack ("Crowd.twpack", entries)), 0);
+    EXPECT_EQ (error, "The pack is too large to install.");
+    EXPECT_TRUE (writtenFiles().isEmpty());
+}
+
+TEST_F (PackInstall, FilesThatAreNoArchiveReportSo)
+{
+    const auto text = writePack ("x.twpack", bytesOf ("hello"));
+    const auto empty = writePack ("empty.twpack", zipBytes ({}));
+    const auto missing = home.getFolder().getChildFile ("missing.twpack");
+
+    for (const auto& file : { text, empty, missing })
+    {
+        EXPECT_EQ (install (file), 0) << file.getFileName();
+        EXPECT_EQ (error, "This file isn't a Tarnwell preset pack (.twpack).");
+    }
+}
+
+TEST_F (PackInstall, MessageBoxesTellTheOutcome)
+{
+    juce::Component owner;
+    std::vector<juce::MessageBoxOptions> shown;
+    const auto capture = [&] (const juce::MessageBoxOptions& o) { shown.push_back (o); };
+
+    tw::installPackWithMessage (&owner, writePack ("One.twpack", { { "Gates/A.twpreset", bytesOf (presetText) } }), capture);
+    tw::installPackWithMessage (&owner, writePack ("x.twpack", bytesOf ("hello")), capture);
+
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[0].getTitle(), "Preset pack installed");
+    EXPECT_EQ (shown[0].getMessage(), "One: 1 presets.\n\nYou'll find them in the preset menu, under PRESET PACKS.");
+    EXPECT_EQ (shown[0].getIconType(), juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (shown[0].getAssociatedComponent(), &owner);
+    EXPECT_EQ (shown[0].getButtonText (0), "OK");
+
+    EXPECT_EQ (shown[1].getTitle(), "Install preset pack");
+    EXPECT_EQ (shown[1].getMessage(),
+               "Tarnwell could not install x.twpack.\n\nThis file isn't a Tarnwell preset pack (.twpack).");
+    EXPECT_EQ (shown[1].getIconType(), juce::MessageBoxIconType::WarningIcon);
+}
+
+TEST_F (PackInstall, ReinstallingMergesIntoTheSameFolder)
+{
+    install (writePack ("M.twpack", { { "Gates/Old.twpreset", bytesOf (presetText) } }));
+    EXPECT_EQ (install (writePack ("M.twpack", { { "Gates/New.twpreset", bytesOf (presetText) } })), 1);
+    EXPECT_TRUE (packsFolder().getChildFile ("M/Gates/Old.twpreset").existsAsFile());
+    EXPECT_TRUE (packsFolder().getChildFile ("M/Gates/New.twpreset").existsAsFile());
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include "Parameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw
@@ -186,6 +187,13 @@ const std::vector<int>& getModulationTargets()
         xy_x, xy_y
     };
     return targets;
+}
+
+int targetEntryOf (int paramIndex)
+{
+    const auto& targets = getModulationTargets();
+    const auto found = std::find (targets.begin() + 1, targets.end(), paramIndex);
+    return found == targets.end() ? 0 : (int) std::distance (targets.begin(), found);
 }
 
 juce::NormalisableRange<float> makeFloatRange (const ParamSpec& spec)

@@ -155,6 +155,10 @@ const std::vector<ParamSpec>& getParamSpecs();
 /** The parameters routes may modulate; entry 0 stands for no target. Any thread. */
 const std::vector<int>& getModulationTargets();
 
+/** A parameter's entry in the modulation target list, 0 when routes cannot
+    reach it (entry 0 itself only stands for "no target"). Any thread. */
+int targetEntryOf (int paramIndex);
+
 /** One JUCE parameter per table row, in table order. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -7,15 +7,6 @@ namespace
 constexpr float offValue = 0.0f;
 constexpr float freshDepth = 50.0f;
 
-/** The target entry that stands for a parameter: its first place in the
-    modulation target list, or 0 (no target) when it cannot be modulated. */
-int targetEntryOf (int paramIndex)
-{
-    const auto& targets = tw::getModulationTargets();
-    const auto found = std::find (targets.begin() + 1, targets.end(), paramIndex);
-    return found == targets.end() ? 0 : (int) std::distance (targets.begin(), found);
-}
-
 /** A route's values as the operations compare them: source and target rounded. */
 struct RouteValues
 {
@@ -41,7 +32,7 @@ RouteValues readRoute (const TarnwellAudioProcessor& processor, int route)
 
 int TarnwellAudioProcessor::findRoute (int source, int paramIndex) const
 {
-    const auto entry = targetEntryOf (paramIndex);
+    const auto entry = tw::targetEntryOf (paramIndex);
 
     for (int r = 0; r < tw::numRoutes; ++r)
     {
@@ -64,7 +55,7 @@ int TarnwellAudioProcessor::addRoute (int source, int paramIndex)
         if (readRoute (*this, r).isActive())
             continue;
 
-        setParameterValue (tw::routeParam (r, tw::routeTarget), (float) targetEntryOf (paramIndex));
+        setParameterValue (tw::routeParam (r, tw::routeTarget), (float) tw::targetEntryOf (paramIndex));
         setParameterValue (tw::routeParam (r, tw::routeDepth), freshDepth);
         setParameterValue (tw::routeParam (r, tw::routeSource), (float) (source + 1));
         return r;
@@ -82,7 +73,7 @@ void TarnwellAudioProcessor::clearRoute (int route)
 
 float TarnwellAudioProcessor::sumRouteAmounts (int paramIndex) const
 {
-    const auto entry = targetEntryOf (paramIndex);
+    const auto entry = tw::targetEntryOf (paramIndex);
     auto sum = 0.0f;
 
     for (int r = 0; r < tw::numRoutes; ++r)

@@ -14,15 +14,6 @@ namespace
     constexpr std::array<int, numEffects> effectSwitches { filter_on, volume_on, crush_on, drive_on, delay_on,
                                                            reverb_on, stutter_on, tapestop_on, reverse_on, grain_on };
 
-    /** The entry number of a parameter in the modulation target list, 0 when
-        routes cannot reach it. Entry 0 itself only stands for "no target". */
-    int targetEntryOf (int paramIndex)
-    {
-        const auto& targets = getModulationTargets();
-        const auto found = std::find (targets.begin() + 1, targets.end(), paramIndex);
-        return found == targets.end() ? 0 : (int) std::distance (targets.begin(), found);
-    }
-
     float plainValue (const TarnwellAudioProcessor& processor, int paramIndex)
     {
         return processor.rawParameterValues[(size_t) paramIndex]->load();

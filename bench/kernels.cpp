@@ -1,7 +1,8 @@
 // Cost of each effect kernel per second of stereo audio at 48 kHz (run in the
 // process cycle's 32-sample sub-blocks), the worst single sub-block (a Delay
 // waking up, a reset of every effect) at 48 and 192 kHz, and the memory one
-// set of kernels holds.
+// set of kernels holds. Google Benchmark prints the per-sample counter with an
+// "s" unit because it is derived from a rate: read it as nanoseconds.
 
 #include "dsp/CrushFx.h"
 #include "dsp/DelayFx.h"

@@ -55,8 +55,9 @@ float DriveFx::shape (int type, float h) noexcept
 void DriveFx::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = (float) newSampleRate;
+    preparedChannels = juce::jlimit (1, 2, numChannels);
     oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) numChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+        (size_t) preparedChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     oversampling->initProcessing ((size_t) maxSubBlock);
     latency = juce::roundToInt (oversampling->getLatencyInSamples());
     dryDelay.setLength (latency);
@@ -91,7 +92,15 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
 
     dryDelay.process (dry, numChannels, numSamples);
 
-    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
+    // The oversampler runs the channel count it was prepared for: a missing
+    // channel is fed silence, a surplus one is left as it came.
+    numChannels = std::min (numChannels, preparedChannels);
+    float* shaped[] { channels[0], numChannels >= 2 ? channels[1] : spareChannel };
+
+    if (numChannels < preparedChannels)
+        std::fill (spareChannel, spareChannel + numSamples, 0.0f);
+
+    juce::dsp::AudioBlock<float> block (shaped, (size_t) preparedChannels, (size_t) numSamples);
     auto up = oversampling->processSamplesUp (block);
     const auto n = (int) up.getNumSamples();
 
@@ -103,7 +112,7 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
         const auto g = driveGain (gainRamp.next());
         gainRamp.finish();
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < preparedChannels; ++ch)
         {
             auto* x = up.getChannelPointer ((size_t) ch);
 
@@ -117,7 +126,7 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
         {
             const auto g = driveGain (gainRamp.next());
 
-            for (int ch = 0; ch < numChannels; ++ch)
+            for (int ch = 0; ch < preparedChannels; ++ch)
             {
                 auto& x = up.getChannelPointer ((size_t) ch)[i];
                 x = shape (type, g.gain * x) * g.norm;

@@ -50,6 +50,8 @@ private:
 
     float sampleRate = 44100.0f;
     int latency = 0;
+    int preparedChannels = 2;
+    float spareChannel[32] {}; // stands in for a prepared channel the caller does not pass
     DryDelayLine dryDelay;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
     float lowPass[2] {};

@@ -35,6 +35,7 @@ cleanup() {
 trap cleanup EXIT
 
 wineboot --init >/dev/null 2>&1
+wineserver --wait
 wineserver --persistent   # one server for all the test processes
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 \

@@ -141,6 +141,12 @@ TEST_F (HostedPlugin, PlaysAudioThroughTheDefaultPresetWithAMovingPlayHead)
     Transport transport;
     instance->setPlayHead (&transport);
     instance->prepareToPlay (48000.0, 512);
+
+    // The module reports a latency change through the host's restart call,
+    // which arrives on the message thread.
+    for (int wait = 0; wait < 50 && instance->getLatencySamples() == 0; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
     EXPECT_GT (instance->getLatencySamples(), 0) << "the Drive's oversampling delay, whatever is on";
 
     juce::AudioBuffer<float> buffer (2, 512);

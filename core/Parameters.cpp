@@ -9,14 +9,15 @@ namespace
 {
     const juce::String gridRateChoices = "1/64|1/32|1/16T|1/16|1/16D|1/8T|1/8|1/8D|1/4T|1/4|1/4D|1/2|1 Bar|2 Bars|4 Bars|8 Bars";
 
-    ParamSpec floatRow (const char* id, const char* name, float lo, float hi, float def, float centre, int unit)
+    ParamSpec floatRow (const juce::String& id, const juce::String& name, float lo, float hi, float def, float centre,
+                        int unit)
     {
         return { id, name, ParamSpec::typeFloat, lo, hi, def, centre, unit, {} };
     }
 
-    ParamSpec boolRow (const char* id, const char* name)
+    ParamSpec boolRow (const juce::String& id, const juce::String& name, bool def = false)
     {
-        return { id, name, ParamSpec::typeBool, 0.0f, 1.0f, 0.0f, 0.0f, unitNone, {} };
+        return { id, name, ParamSpec::typeBool, 0.0f, 1.0f, def ? 1.0f : 0.0f, 0.0f, unitNone, {} };
     }
 
     ParamSpec choiceRow (const juce::String& id, const juce::String& name, const juce::String& choices, float def)
@@ -114,14 +115,15 @@ namespace
         rows.push_back (choiceRow (id ("shape"), name ("Shape"), "Sine|Triangle|Saw Up|Saw Down|Square|Random|Smooth Random", 0));
         rows.push_back (choiceRow (id ("rate"), name ("Rate"), gridRateChoices, isSequencer ? 3.0f : 12.0f));
         rows.push_back (intRow (id ("length"), name ("Steps"), 1, 16, 16));
-        rows.push_back ({ id ("smooth"), name ("Smooth"), ParamSpec::typeFloat, 0, 100, 0, 0, unitPercent, {} });
-        rows.push_back ({ id ("swing"), name ("Swing"), ParamSpec::typeFloat, 0, 100, 0, 0, unitPercent, {} });
-        rows.push_back ({ id ("phase"), name ("Phase"), ParamSpec::typeFloat, 0, 100, 0, 0, unitPercent, {} });
-        rows.push_back ({ id ("xy"), name ("Follows XY"), ParamSpec::typeBool, 0, 1, 1, 0, unitNone, {} });
+        rows.push_back (floatRow (id ("smooth"), name ("Smooth"), 0, 100, 0, 0, unitPercent));
+        rows.push_back (floatRow (id ("swing"), name ("Swing"), 0, 100, 0, 0, unitPercent));
+        rows.push_back (floatRow (id ("phase"), name ("Phase"), 0, 100, 0, 0, unitPercent));
+        rows.push_back (boolRow (id ("xy"), name ("Follows XY"), true));
 
+        // Odd steps full and even steps silent: a fresh pattern already gates.
         for (int s = 1; s <= numSteps; ++s)
-            rows.push_back ({ id ("step" + twoDigits (s)), name ("Step " + juce::String (s)), ParamSpec::typeFloat,
-                              0, 100, (s % 2) == 1 ? 100.0f : 0.0f, 0, unitPercent, {} });
+            rows.push_back (floatRow (id ("step" + twoDigits (s)), name ("Step " + juce::String (s)),
+                                      0, 100, (s % 2) == 1 ? 100.0f : 0.0f, 0, unitPercent));
 
         for (int s = 1; s <= numSteps; ++s)
             rows.push_back (choiceRow (id ("step" + twoDigits (s) + "_shape"), name ("Step " + juce::String (s) + " Shape"),
@@ -135,7 +137,7 @@ namespace
 
         rows.push_back (choiceRow (idPrefix + "source", namePrefix + "Source", "Off|Mod 1|Mod 2|Mod 3|Mod 4|X|Y", 0));
         rows.push_back (intRow (idPrefix + "target", namePrefix + "Target", 0, 255, 0));
-        rows.push_back ({ idPrefix + "depth", namePrefix + "Depth", ParamSpec::typeFloat, -100, 100, 50, 0, unitPercent, {} });
+        rows.push_back (floatRow (idPrefix + "depth", namePrefix + "Depth", -100, 100, 50, 0, unitPercent));
     }
 
     std::vector<ParamSpec> buildParamSpecs()

@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "presets/FactoryPresets.h"
+#include "presets/PresetApply.h"
+#include "presets/PresetFiles.h"
 
 #include <cmath>
 
@@ -8,9 +10,6 @@ const juce::Identifier TarnwellAudioProcessor::stateType { "Tarnwell" };
 
 namespace
 {
-const juce::Identifier chainOrderProperty { "chainOrder" };
-const juce::Identifier gridProperty { "grid" };
-
 /** The XML text inside a "VC2!" chunk of more than 8 bytes, or nothing. */
 juce::String textOfStateChunk (const void* data, int sizeInBytes)
 {
@@ -70,6 +69,9 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
     for (auto& position : modulatorPositions)
         position.store (0.0);
 
+    for (auto& value : modulatedValues)
+        value.store (-1.0f); // no route moves the parameter
+
     for (auto& entry : gridEntries)
         entry.store (0);
 
@@ -80,9 +82,6 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
         rawParameterValues[i] = apvts.getRawParameterValue (specs[i].id);
         parameterObjects[i] = apvts.getParameter (specs[i].id);
     }
-
-    for (auto& value : modulatedValues)
-        value.store (-1.0f);
 
     // Built here so the audio thread never builds it.
     tw::getModulationTargets();
@@ -130,14 +129,11 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A chunk is outside input: absurd sizes and document type declarations are refused.
+    // A chunk is outside input: absurd sizes are refused before anything is read.
     if (data == nullptr || sizeInBytes <= 8 || (size_t) sizeInBytes > maxStateChunkBytes)
         return;
 
-    if (textOfStateChunk (data, sizeInBytes).containsIgnoreCase ("<!DOCTYPE"))
-        return;
-
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = tw::parseOutsideXml (textOfStateChunk (data, sizeInBytes));
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
@@ -178,7 +174,7 @@ void TarnwellAudioProcessor::setChainOrder (const tw::ChainOrder& order)
         return;
 
     chainOrderBits.store (tw::packChainOrder (order));
-    setStateProperty (chainOrderProperty, tw::chainOrderToText (order));
+    setStateProperty (tw::presetProperty::chainOrder, tw::chainOrderToText (order));
 }
 
 void TarnwellAudioProcessor::moveEffectInChain (int effect, int delta)
@@ -201,7 +197,7 @@ void TarnwellAudioProcessor::moveEffectInChain (int effect, int delta)
 
 void TarnwellAudioProcessor::parseChainOrder()
 {
-    const auto text = getStateProperty (chainOrderProperty).toString();
+    const auto text = getStateProperty (tw::presetProperty::chainOrder).toString();
     chainOrderBits.store (tw::packChainOrder (tw::chainOrderFromText (text)));
 }
 
@@ -219,12 +215,12 @@ void TarnwellAudioProcessor::setGridEntry (int effect, tw::GridEntry entry)
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = getGridEntry ((int) i);
 
-    setStateProperty (gridProperty, tw::gridToText (all));
+    setStateProperty (tw::presetProperty::grid, tw::gridToText (all));
 }
 
 void TarnwellAudioProcessor::parseGrid()
 {
-    const auto entries = tw::gridFromText (getStateProperty (gridProperty).toString());
+    const auto entries = tw::gridFromText (getStateProperty (tw::presetProperty::grid).toString());
 
     for (size_t i = 0; i < entries.size(); ++i)
         gridEntries[i].store (entries[i].pack());

@@ -87,7 +87,7 @@ public:
     std::array<std::atomic<float>, 2> xyPosition;
     std::array<std::atomic<float>, tw::numModulators> modulatorOutputs;
     std::array<std::atomic<double>, tw::numModulators> modulatorPositions;
-    std::array<std::atomic<float>, tw::numBaseParams> modulatedValues;
+    std::array<std::atomic<float>, tw::numBaseParams> modulatedValues; // normalised; -1 while no route moves it
 
     /** This processor's share of the process-wide update checker, which stops
         with the last share. */
@@ -140,6 +140,10 @@ public:
     /** The route joining source to the parameter, made on the first free route
         when there is none; -1 when all 16 are in use. Message thread. */
     int addRoute (int source, int paramIndex);
+
+    /** Writes route 0..15 whole: source as for findRoute, the parameter as its
+        target, and the depth in percent. Message thread. */
+    void setRoute (int route, int source, int paramIndex, float depth);
 
     /** Switches route 0..15 off and resets its target and depth. Message thread. */
     void clearRoute (int route);

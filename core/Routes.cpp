@@ -55,13 +55,18 @@ int TarnwellAudioProcessor::addRoute (int source, int paramIndex)
         if (readRoute (*this, r).isActive())
             continue;
 
-        setParameterValue (tw::routeParam (r, tw::routeTarget), (float) tw::targetEntryOf (paramIndex));
-        setParameterValue (tw::routeParam (r, tw::routeDepth), freshDepth);
-        setParameterValue (tw::routeParam (r, tw::routeSource), (float) (source + 1));
+        setRoute (r, source, paramIndex, freshDepth);
         return r;
     }
 
     return -1;
+}
+
+void TarnwellAudioProcessor::setRoute (int route, int source, int paramIndex, float depth)
+{
+    setParameterValue (tw::routeParam (route, tw::routeTarget), (float) tw::targetEntryOf (paramIndex));
+    setParameterValue (tw::routeParam (route, tw::routeDepth), depth);
+    setParameterValue (tw::routeParam (route, tw::routeSource), (float) (source + 1));
 }
 
 void TarnwellAudioProcessor::clearRoute (int route)

@@ -1,5 +1,9 @@
 #include "dsp/DriveFx.h"
 
+#include "dsp/FastTanh.h"
+
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +11,6 @@ namespace tw
 {
 namespace
 {
-    constexpr int maxSubBlock = 32;
     constexpr float halfPi = 1.5707964f;
     constexpr float tubeBias = 0.3f;
     constexpr float tubeOffset = 0.2913126f; // tanh (0.3): silence stays silent
@@ -24,31 +27,55 @@ namespace
         // Keeps small signals at about the same level whatever the drive.
         return { gain, 0.35f / std::tanh (0.35f * gain) };
     }
+
+    float softShape (float h) noexcept { return fastTanh (h); }
+    float foldShape (float h) noexcept { return std::sin (h * halfPi); }
+    float tubeShape (float h) noexcept { return fastTanh (h + tubeBias) - tubeOffset; }
+
+    float hardShape (float h) noexcept
+    {
+        const auto a = std::abs (h);
+
+        if (a <= 0.75f)
+            return h;
+
+        if (a >= 1.25f)
+            return std::copysign (1.0f, h);
+
+        const auto m = 2.0f * (a - 0.75f);
+        return std::copysign (0.75f + 0.25f * (m - 0.5f * m * m), h);
+    }
+
+    /** One shape over a whole block at one gain: a loop per shape, with no
+        branch on the type inside, so the Soft and Tube loops vectorise.
+    */
+    template <float (*shape) (float)>
+    void shapeWith (float* x, int n, float gain, float norm) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = shape (gain * x[i]) * norm;
+    }
+
+    void shapeBlock (int type, float* x, int n, float gain, float norm) noexcept
+    {
+        switch (type)
+        {
+            case DriveFx::hard: shapeWith<hardShape> (x, n, gain, norm); break;
+            case DriveFx::fold: shapeWith<foldShape> (x, n, gain, norm); break;
+            case DriveFx::tube: shapeWith<tubeShape> (x, n, gain, norm); break;
+            default:            shapeWith<softShape> (x, n, gain, norm); break;
+        }
+    }
 } // namespace
 
 float DriveFx::shape (int type, float h) noexcept
 {
     switch (type)
     {
-        case hard:
-        {
-            const auto a = std::abs (h);
-
-            if (a <= 0.75f)
-                return h;
-
-            if (a >= 1.25f)
-                return std::copysign (1.0f, h);
-
-            const auto m = 2.0f * (a - 0.75f);
-            return std::copysign (0.75f + 0.25f * (m - 0.5f * m * m), h);
-        }
-        case fold:
-            return std::sin (h * halfPi);
-        case tube:
-            return std::tanh (h + tubeBias) - tubeOffset;
-        default:
-            return std::tanh (h);
+        case hard: return hardShape (h);
+        case fold: return foldShape (h);
+        case tube: return tubeShape (h);
+        default:   return softShape (h);
     }
 }
 
@@ -56,18 +83,15 @@ void DriveFx::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = (float) newSampleRate;
     preparedChannels = juce::jlimit (1, 2, numChannels);
-    oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) preparedChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampling->initProcessing ((size_t) maxSubBlock);
-    latency = juce::roundToInt (oversampling->getLatencyInSamples());
+    oversampler.prepare();
+    latency = oversampler.getLatency();
     dryDelay.setLength (latency);
     reset();
 }
 
 void DriveFx::reset() noexcept
 {
-    if (oversampling != nullptr)
-        oversampling->reset();
+    oversampler.reset();
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -92,17 +116,11 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
 
     dryDelay.process (dry, numChannels, numSamples);
 
-    // The oversampler runs the channel count it was prepared for: a missing
-    // channel is fed silence, a surplus one is left as it came.
+    // The oversampler runs the channel count the Drive was prepared for: a
+    // missing channel is fed silence, a surplus one is left as it came.
     numChannels = std::min (numChannels, preparedChannels);
-    float* shaped[] { channels[0], numChannels >= 2 ? channels[1] : spareChannel };
-
-    if (numChannels < preparedChannels)
-        std::fill (spareChannel, spareChannel + numSamples, 0.0f);
-
-    juce::dsp::AudioBlock<float> block (shaped, (size_t) preparedChannels, (size_t) numSamples);
-    auto up = oversampling->processSamplesUp (block);
-    const auto n = (int) up.getNumSamples();
+    const auto up = oversampler.up (channels, numChannels, numSamples);
+    const auto n = numSamples * HalfBandOversampler::factor;
 
     gainRamp.setTarget (amount * 0.36f, n);
 
@@ -113,12 +131,7 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
         gainRamp.finish();
 
         for (int ch = 0; ch < preparedChannels; ++ch)
-        {
-            auto* x = up.getChannelPointer ((size_t) ch);
-
-            for (int i = 0; i < n; ++i)
-                x[i] = shape (type, g.gain * x[i]) * g.norm;
-        }
+            shapeBlock (type, up[(size_t) ch], n, g.gain, g.norm);
     }
     else
     {
@@ -128,13 +141,13 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
 
             for (int ch = 0; ch < preparedChannels; ++ch)
             {
-                auto& x = up.getChannelPointer ((size_t) ch)[i];
+                auto& x = up[(size_t) ch][i];
                 x = shape (type, g.gain * x) * g.norm;
             }
         }
     }
 
-    oversampling->processSamplesDown (block);
+    oversampler.down (channels, numChannels, numSamples);
     applyTone (channels, numChannels, numSamples, type, tone);
 }
 

@@ -2,11 +2,8 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/DryDelayLine.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/Smoothing.h"
-
-#include <juce_dsp/juce_dsp.h>
-
-#include <memory>
 
 namespace tw
 {
@@ -51,9 +48,8 @@ private:
     float sampleRate = 44100.0f;
     int latency = 0;
     int preparedChannels = 2;
-    float spareChannel[32] {}; // stands in for a prepared channel the caller does not pass
     DryDelayLine dryDelay;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    HalfBandOversampler oversampler;
     float lowPass[2] {};
     DcBlocker tubeDc[2];
     BlockRamp gainRamp, toneRamp;

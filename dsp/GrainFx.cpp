@@ -2,6 +2,8 @@
 
 #include "dsp/CubicRead.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -194,14 +196,14 @@ void GrainFx::process (float* const* channels, int numChannels, int numSamples,
 
     addGrains (from, numSamples);
 
+    // What each sample writes into the history depends on the output before
+    // it, so the frames are gathered here and written in one go afterwards.
+    float feedLeft[maxBlockSize], feedRight[maxBlockSize];
+
     for (int i = 0; i < numSamples; ++i)
     {
-        if (! frozen)
-        {
-            const auto left = channels[0][i];
-            const auto right = channels[stereo ? 1 : 0][i];
-            history.push (left + std::tanh (fb * feedbackMemory[0]), right + std::tanh (fb * feedbackMemory[1]));
-        }
+        feedLeft[i] = channels[0][i] + std::tanh (fb * feedbackMemory[0]);
+        feedRight[i] = channels[stereo ? 1 : 0][i] + std::tanh (fb * feedbackMemory[1]);
 
         const auto yL = dc[0].process (sumLeft[i] * normaliser, dcPole);
         const auto yR = dc[1].process (sumRight[i] * normaliser, dcPole);
@@ -218,6 +220,9 @@ void GrainFx::process (float* const* channels, int numChannels, int numSamples,
             channels[0][i] = (yL + yR) * 0.5f;
         }
     }
+
+    if (! frozen)
+        history.write (feedLeft, feedRight, numSamples);
 
     history.snapToZero();
 }

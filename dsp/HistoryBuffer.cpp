@@ -2,10 +2,62 @@
 
 #include "dsp/CubicRead.h"
 
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tw
 {
+void HistoryLowPass::prepare (double sampleRate)
+{
+    const double cutoffs[] { 0.2 * sampleRate, 0.1 * sampleRate };
+
+    for (int s = 0; s < stages; ++s)
+    {
+        // Four biquads with the Butterworth Qs: an 8th-order Butterworth low-pass.
+        const auto q = 1.0 / (2.0 * std::cos ((2.0 * (double) s + 1.0) * juce::MathConstants<double>::pi / 16.0));
+
+        for (int copy = 0; copy < 2; ++copy)
+        {
+            const auto designed = juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, (float) cutoffs[copy], (float) q);
+            const auto* raw = designed->getRawCoefficients(); // b0 b1 b2 a1 a2, normalised by a0
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto l = 2 * copy + ch;
+                coefficients[(size_t) s].b0[l] = raw[0];
+                coefficients[(size_t) s].b1[l] = raw[1];
+                coefficients[(size_t) s].b2[l] = raw[2];
+                coefficients[(size_t) s].a1[l] = raw[3];
+                coefficients[(size_t) s].a2[l] = raw[4];
+            }
+        }
+    }
+
+    reset();
+}
+
+void HistoryLowPass::reset() noexcept
+{
+    state = {};
+}
+
+void HistoryLowPass::snapToZero() noexcept
+{
+    auto snap = [] (float& v) { v = (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f; };
+
+    for (auto& z : state)
+    {
+        for (auto& v : z.z1)
+            snap (v);
+
+        for (auto& v : z.z2)
+            snap (v);
+    }
+}
+
+//==============================================================================
 void HistoryBuffer::prepare (double seconds, double sampleRate, bool filteredCopies)
 {
     length = (int) std::ceil (seconds * sampleRate) + 4;
@@ -19,61 +71,59 @@ void HistoryBuffer::prepare (double seconds, double sampleRate, bool filteredCop
             else
                 std::vector<float>().swap (line);
 
-    if (! filteredCopies)
-        return;
-
-    const double cutoffs[] { 0.2 * sampleRate, 0.1 * sampleRate };
-
-    for (int copy = 1; copy < maxCopies; ++copy)
-    {
-        for (auto& cascade : filters[copy - 1])
-        {
-            // Four biquads with the Butterworth Qs: an 8th-order Butterworth low-pass.
-            for (size_t stage = 0; stage < cascade.size(); ++stage)
-            {
-                const auto q = 1.0 / (2.0 * std::cos ((2.0 * (double) stage + 1.0) * juce::MathConstants<double>::pi / 16.0));
-                cascade[stage].coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (
-                    sampleRate, (float) cutoffs[copy - 1], (float) q);
-                cascade[stage].reset();
-            }
-        }
-    }
+    if (filteredCopies)
+        lowPass.prepare (sampleRate);
 }
 
 int HistoryBuffer::push (float left, float right) noexcept
 {
     const auto w = writeIndex;
-    const float input[2] { left, right };
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        lines[0][ch][(size_t) w] = input[ch];
-
-        for (int copy = 1; copy < copyCount; ++copy)
-        {
-            auto v = input[ch];
-
-            for (auto& stage : filters[copy - 1][ch])
-                v = stage.processSample (v);
-
-            lines[copy][ch][(size_t) w] = v;
-        }
-    }
-
-    if (++writeIndex == length)
-        writeIndex = 0;
-
+    write (&left, &right, 1);
     return w;
 }
 
 void HistoryBuffer::pushBlock (const float* const* channels, int numChannels, int numSamples) noexcept
 {
-    const auto* right = channels[numChannels >= 2 ? 1 : 0];
+    write (channels[0], channels[numChannels >= 2 ? 1 : 0], numSamples);
+    snapToZero();
+}
+
+void HistoryBuffer::write (const float* left, const float* right, int numSamples) noexcept
+{
+    while (numSamples > 0)
+    {
+        const auto run = std::min (numSamples, length - writeIndex);
+        writeRun (left, right, run);
+        left += run;
+        right += run;
+        numSamples -= run;
+        writeIndex += run;
+
+        if (writeIndex == length)
+            writeIndex = 0;
+    }
+}
+
+void HistoryBuffer::writeRun (const float* left, const float* right, int numSamples) noexcept
+{
+    const auto w = (size_t) writeIndex;
+    std::copy (left, left + numSamples, lines[0][0].data() + w);
+    std::copy (right, right + numSamples, lines[0][1].data() + w);
+
+    if (copyCount == 1)
+        return;
+
+    float* out[HistoryLowPass::lanes] { lines[1][0].data() + w, lines[1][1].data() + w,
+                                        lines[2][0].data() + w, lines[2][1].data() + w };
 
     for (int i = 0; i < numSamples; ++i)
-        push (channels[0][i], right[i]);
+    {
+        float x[HistoryLowPass::lanes] { left[i], right[i], left[i], right[i] };
+        lowPass.process (x);
 
-    snapToZero();
+        for (int l = 0; l < HistoryLowPass::lanes; ++l)
+            out[l][i] = x[l];
+    }
 }
 
 int HistoryBuffer::copyForSpeed (int count, double speed) noexcept
@@ -93,10 +143,8 @@ float HistoryBuffer::read (int channel, double position, double speed) const noe
 
 void HistoryBuffer::snapToZero() noexcept
 {
-    for (int copy = 1; copy < copyCount; ++copy)
-        for (auto& cascade : filters[copy - 1])
-            for (auto& stage : cascade)
-                stage.snapToZero();
+    if (copyCount > 1)
+        lowPass.snapToZero();
 }
 
 size_t HistoryBuffer::getMemoryBytes() const noexcept

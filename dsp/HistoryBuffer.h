@@ -1,12 +1,67 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace tw
 {
+/** The low-pass cascades behind the history's two filtered copies, for both
+    channels: four independent 8th-order Butterworth cascades (copy 1 left and
+    right, copy 2 left and right) stepped side by side. The four lanes do the
+    same arithmetic on different data, so the compiler keeps them in one
+    vector register; each lane computes exactly what a transposed direct form
+    II biquad cascade computes, operation for operation, so the copies are the
+    same to the bit as with one filter object per cascade. Audio thread only,
+    except `prepare`.
+*/
+class HistoryLowPass final
+{
+public:
+    static constexpr int lanes = 4;
+    static constexpr int stages = 4;
+
+    /** Designs copy 1's cascades at 0.2 and copy 2's at 0.1 of the rate. */
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    /** One frame through every lane: x is { 1L, 1R, 2L, 2R } in and out. */
+    void process (float (&x)[lanes]) noexcept
+    {
+        for (size_t s = 0; s < coefficients.size(); ++s)
+        {
+            auto& c = coefficients[s];
+            auto& z = state[s];
+
+            for (int l = 0; l < lanes; ++l)
+            {
+                const auto in = x[l];
+                const auto out = (c.b0[l] * in) + z.z1[l];
+                z.z1[l] = (c.b1[l] * in) - (c.a1[l] * out) + z.z2[l];
+                z.z2[l] = (c.b2[l] * in) - (c.a2[l] * out);
+                x[l] = out;
+            }
+        }
+    }
+
+    /** Flushes states that have decayed to inaudibility, so they never turn denormal. */
+    void snapToZero() noexcept;
+
+private:
+    struct alignas (16) Biquad
+    {
+        float b0[lanes], b1[lanes], b2[lanes], a1[lanes], a2[lanes];
+    };
+
+    struct alignas (16) State
+    {
+        float z1[lanes], z2[lanes];
+    };
+
+    std::array<Biquad, stages> coefficients {};
+    std::array<State, stages> state {};
+};
+
 /** A circular recording of the recent stereo input for the time effects, with
     optional low-passed copies (at 0.2 and 0.1 of the sample rate) that reads
     faster than normal speed use so that they do not alias.
@@ -27,6 +82,9 @@ public:
 
     /** Pushes every frame of a sub-block (right := left in mono). */
     void pushBlock (const float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Writes numSamples frames, as many `push` calls would; no denormal snap. */
+    void write (const float* left, const float* right, int numSamples) noexcept;
 
     /** Cubic read of the copy that suits the read speed. */
     float read (int channel, double position, double speed) const noexcept;
@@ -51,10 +109,11 @@ public:
     size_t getMemoryBytes() const noexcept;
 
 private:
-    using Cascade = std::array<juce::dsp::IIR::Filter<float>, 4>;
+    /** Writes a stretch that does not cross the end of the lines. */
+    void writeRun (const float* left, const float* right, int numSamples) noexcept;
 
     std::vector<float> lines[maxCopies][2];
-    Cascade filters[maxCopies - 1][2]; // [copy - 1][channel]
+    HistoryLowPass lowPass;
     int length = 0;
     int writeIndex = 0;
     int copyCount = 1;

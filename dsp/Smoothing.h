@@ -82,6 +82,10 @@ private:
 
 /** A one-pole low-pass for parameter values that snaps onto its input once it
     is within 1e-6, so a settled value is exact. Audio thread only.
+
+    Near 1.0 a step of (x - value) * c can round to nothing while the value is
+    still a few 1e-6 short; without the second snap the value would stall
+    there for good and a full mix would leak the dry signal forever.
 */
 class OnePoleSmoother final
 {
@@ -94,9 +98,10 @@ public:
             armed = true;
         }
 
+        const auto previous = value;
         value += (x - value) * coefficient;
 
-        if (std::abs (x - value) < 1.0e-6f)
+        if (value == previous || std::abs (x - value) < 1.0e-6f)
             value = x;
 
         return value;

@@ -110,10 +110,16 @@ void StutterFx::process (float* const* channels, int numChannels, int numSamples
     const auto decayFactor = 1.0f - decay * 0.005f;
     const bool stereo = numChannels >= 2;
 
-    for (int k = 0; k < numSamples; ++k)
+    // The whole sub-block goes into the history first (the filtered copies run
+    // faster that way); the slices only ever copy frames up to the one of the
+    // current sample, so nothing below sees audio from later in the block.
+    const auto length = history.getLength();
+    auto w = history.getWriteIndex();
+    history.write (channels[0], channels[stereo ? 1 : 0], numSamples);
+
+    for (int k = 0; k < numSamples; ++k, w = w + 1 == length ? 0 : w + 1)
     {
         const float input[2] { channels[0][k], channels[stereo ? 1 : 0][k] };
-        const auto w = history.push (input[0], input[1]);
 
         if (current.active)
             recordings[current.recording].append (history, w);

@@ -7,8 +7,8 @@ namespace
 using juce::Colour;
 using juce::Rectangle;
 
-Colour blackWithAlpha (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); }
-Colour whiteWithAlpha (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
+using tw::blackWithAlpha;
+using tw::whiteWithAlpha;
 
 // Outlines of widgets that stand out from the panel.
 Colour raisedOutline() { return tw::Palette::outline.brighter (0.2f); }

@@ -16,9 +16,6 @@ namespace
         return table[(size_t) (((index % count) + count) % count)];
     }
 
-    juce::Colour blackWithAlpha (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); }
-    juce::Colour whiteWithAlpha (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
-
     float smoothstep (float t) { return t * t * (3.0f - 2.0f * t); }
 
     // One wrapping value-noise lattice of n x n random values.

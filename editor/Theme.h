@@ -19,6 +19,10 @@ namespace Palette
     inline const juce::Colour outline { 0xff2e2e36 };    // outlines, rotary track
 } // namespace Palette
 
+/** Black or white at an alpha of 0..255: the shades and highlights of every surface. */
+inline juce::Colour blackWithAlpha (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); }
+inline juce::Colour whiteWithAlpha (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
+
 /** The colour of effect `row` (a tw::EffectId), taken modulo 10. */
 juce::Colour getEffectColour (int row);
 

@@ -34,10 +34,9 @@ namespace
         category could not be stored safely. */
     juce::File installTargetFor (const juce::XmlElement& preset, const juce::File& presetsFolder)
     {
-        const auto category = preset.hasAttribute ("presetCategory") ? preset.getStringAttribute ("presetCategory")
-                                                                     : juce::String ("Other");
+        const auto category = preset.getStringAttribute (presetProperty::category, "Other");
         return getPresetFileIn (getSafeChildFolder (presetsFolder, category),
-                                preset.getStringAttribute ("presetName"));
+                                preset.getStringAttribute (presetProperty::name));
     }
 
     /** True when the preset is on disk afterwards, whether written now or already there. */

@@ -11,9 +11,8 @@ namespace
 
 juce::File getFavouritesFile()
 {
-    const auto presetsFolder = getPresetsFolder();
-    return presetsFolder == juce::File() ? juce::File()
-                                         : presetsFolder.getParentDirectory().getChildFile ("Favorites.xml");
+    const auto programFolder = getProgramDataFolder();
+    return programFolder == juce::File() ? juce::File() : programFolder.getChildFile ("Favorites.xml");
 }
 
 juce::StringArray readFavourites()

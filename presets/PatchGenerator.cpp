@@ -449,10 +449,7 @@ void PatchBuilder::addPatchRoute (int m, int paramIndex, float depth)
     if (routeCount >= numRoutes)
         return;
 
-    // Target and depth first: the route only comes alive with its source.
-    setPatchParam (routeParam (routeCount, routeTarget), (float) targetEntryOf (paramIndex));
-    setPatchParam (routeParam (routeCount, routeDepth), depth);
-    setPatchParam (routeParam (routeCount, routeSource), (float) (m + 1));
+    processor.setRoute (routeCount, m, paramIndex, depth);
     ++routeCount;
 }
 

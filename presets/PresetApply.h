@@ -6,7 +6,8 @@ class TarnwellAudioProcessor;
 
 namespace tw
 {
-/** Root properties of the state tree that name the current preset. */
+/** Root properties of the state tree that a preset file carries (uiScale
+    and locked stay with the instance). */
 namespace presetProperty
 {
     inline const juce::Identifier name { "presetName" };

@@ -26,7 +26,7 @@ namespace
     }
 } // namespace
 
-juce::File getPresetsFolder()
+juce::File getProgramDataFolder()
 {
     const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 
@@ -36,7 +36,13 @@ juce::File getPresetsFolder()
     if (appData == juce::File() || appData.isRoot() || appData.getParentDirectory().isRoot())
         return {};
 
-    return appData.getChildFile ("Marrowfield").getChildFile ("Tarnwell").getChildFile ("Presets");
+    return appData.getChildFile ("Marrowfield").getChildFile ("Tarnwell");
+}
+
+juce::File getPresetsFolder()
+{
+    const auto programFolder = getProgramDataFolder();
+    return programFolder == juce::File() ? juce::File() : programFolder.getChildFile ("Presets");
 }
 
 const juce::StringArray& getPresetCategories()
@@ -69,6 +75,14 @@ juce::File getSafeChildFolder (const juce::File& folder, const juce::String& nam
 bool isInsideFolder (const juce::File& file, const juce::File& folder)
 {
     return file != juce::File() && folder != juce::File() && file.isAChildOf (folder);
+}
+
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return {};
+
+    return juce::parseXML (text);
 }
 
 bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes)

@@ -7,13 +7,20 @@ namespace tw
 /** The extension of every preset file: ".twpreset". */
 extern const char* const presetFileExtension;
 
-/** The user's presets folder: <application data>/Marrowfield/Tarnwell/Presets.
-    Asks the system on every call and creates nothing.
+/** The program's folder in the user's application data:
+    <application data>/Marrowfield/Tarnwell, home of the presets, the
+    favourites and the settings. Asks the system on every call and creates
+    nothing.
 
     Returns an empty juce::File when the system names no application-data
-    folder, or only one at the root of the file system. Callers must not build paths on that empty file (JUCE would resolve
-    them at the root of the file system); the helpers below refuse it.
-    Any thread.
+    folder, or only one at the root of the file system. Callers must not build
+    paths on that empty file (JUCE would resolve them at the root of the file
+    system); the helpers below refuse it. Any thread.
+*/
+juce::File getProgramDataFolder();
+
+/** The user's presets folder: getProgramDataFolder()/Presets, or an empty
+    juce::File when there is no program folder. Any thread.
 */
 juce::File getPresetsFolder();
 
@@ -41,6 +48,13 @@ juce::File getSafeChildFolder (const juce::File& folder, const juce::String& nam
 
 /** True when `file` lies somewhere below `folder` (both non-empty). */
 bool isInsideFolder (const juce::File& file, const juce::File& folder);
+
+/** Parses XML text that came from outside the program (a state chunk, a
+    preset file, a pack entry); null when it is not XML or carries a document
+    type declaration, whose entities JUCE's parser would expand without bound.
+    Any thread.
+*/
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
 
 /** Writes bytes to a hidden temporary file beside the target, checks that every
     byte reached the disk, and only then moves it over the target. Creates the

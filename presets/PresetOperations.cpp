@@ -88,7 +88,7 @@ bool TarnwellAudioProcessor::loadPresetFile (const juce::File& file)
 {
     // Parsed from text so that a preset can never pull in other files through
     // external entities.
-    const auto xml = juce::parseXML (file.existsAsFile() ? file.loadFileAsString() : juce::String());
+    const auto xml = tw::parseOutsideXml (file.existsAsFile() ? file.loadFileAsString() : juce::String());
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return false;

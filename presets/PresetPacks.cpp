@@ -100,10 +100,7 @@ namespace
         return out.getMemoryBlock();
     }
 
-    /** The entry's text when it is XML with the given root tag (in any case).
-        Document type declarations are refused: their entities could make a
-        small text expand without bound.
-    */
+    /** The entry's text when it is XML with the given root tag (in any case). */
     std::optional<juce::String> readXmlEntry (juce::ZipFile& zip, int index, juce::int64 limit,
                                               const juce::String& rootTag, ReadBudget& budget)
     {
@@ -113,11 +110,7 @@ namespace
             return std::nullopt;
 
         auto text = juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize());
-
-        if (text.containsIgnoreCase ("<!DOCTYPE"))
-            return std::nullopt;
-
-        const auto xml = juce::parseXML (text);
+        const auto xml = parseOutsideXml (text);
 
         if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
             return std::nullopt;

@@ -32,6 +32,13 @@ fi
 rm -rf "$prefix" "$deps/src" "$deps/work"
 mkdir -p "$prefix" "$deps/src" "$deps/work"
 
+# The builds' chatter goes to a log that is shown only when a step fails.
+log="$deps/build.log"
+: > "$log"
+quietly() {
+    "$@" >>"$log" 2>&1 || { tail -n 60 "$log" >&2; echo "Failed: $*" >&2; exit 1; }
+}
+
 # apt-get source needs deb-src lines; a private apt set-up keeps the system's
 # sources and package lists as they are.
 fetch_debian_sources() {
@@ -49,39 +56,40 @@ EOF
         -o "Dir::Cache=$apt/cache"
         -o "APT::Sandbox::User=root"
     )
-    apt-get "${options[@]}" update -qq
+    quietly apt-get "${options[@]}" update
     # Some mirrors carry only the binaries of security updates: fall back to
     # the newest source of the release itself.
     local package
     for package in "$@"; do
-        (cd "$deps/src" && { apt-get "${options[@]}" source -qq "$package" 2>/dev/null ||
-                             apt-get "${options[@]}" source -qq "$package/$codename"; })
+        (cd "$deps/src" && { apt-get "${options[@]}" source "$package" >>"$log" 2>&1 ||
+                             quietly apt-get "${options[@]}" source "$package/$codename"; })
     done
 }
 
 # cross_build NAME SOURCE_DIR [cmake options...]
 cross_build() {
     local name="$1" source="$2"; shift 2
-    cmake -S "$source" -B "$deps/work/$name" -G Ninja \
+    quietly cmake -S "$source" -B "$deps/work/$name" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-        "$@" >/dev/null
-    cmake --build "$deps/work/$name" -j "$jobs" >/dev/null
-    cmake --install "$deps/work/$name" >/dev/null
+        -Wno-dev "$@"
+    quietly cmake --build "$deps/work/$name" -j "$jobs"
+    quietly cmake --install "$deps/work/$name"
 }
 
-fetch_debian_sources libpng1.6 libjpeg-turbo >&2
+echo "Cross-building libpng, libjpeg-turbo and GoogleTest for Windows (log: $log)" >&2
+fetch_debian_sources libpng1.6 libjpeg-turbo
 
 cross_build libpng "$(echo "$deps"/src/libpng1.6-*/)" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-    -DZLIB_USE_STATIC_LIBS=ON >&2
+    -DZLIB_USE_STATIC_LIBS=ON
 
 cross_build libjpeg-turbo "$(echo "$deps"/src/libjpeg-turbo-*/)" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF >&2
+    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
 
 # JUCE compiles its JPEG loader with JPEG_INTERNALS, which needs jpegint.h,
 # and includes jpeglib.h after <windows.h>, where the Windows jconfig.h would
@@ -90,7 +98,7 @@ cp "$(echo "$deps"/src/libjpeg-turbo-*/)jpegint.h" "$prefix/include/"
 sed -i '/^#ifndef __RPCNDR_H__/,/^#endif/c\typedef unsigned char boolean;' "$prefix/include/jconfig.h"
 grep -q '^typedef unsigned char boolean;' "$prefix/include/jconfig.h"
 
-cross_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON >&2
+cross_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 
 echo "$stamp_text" > "$stamp"
 echo "$prefix"

@@ -2,15 +2,17 @@
 # Installs what Tarnwell needs, builds everything and runs every test:
 # a release build (unit tests, the VST3 host test, the benchmarks compiled),
 # then the unit tests again with AddressSanitizer, UndefinedBehaviorSanitizer
-# and JUCE's debug assertions live.
+# and JUCE's debug assertions live, then the Windows build under Wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$root/scripts/install-deps.sh"
 
+# run_ctest BUILD_DIR [ctest options...]
 run_ctest() {
+    local dir="$1"; shift
     xvfb-run -a -s "-screen 0 1920x1080x24" \
-        ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"
 }
 
 configure "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DTARNWELL_BUILD_TESTS=ON
@@ -18,8 +20,10 @@ cmake --build "$root/build/release" -j "$jobs"
 run_ctest "$root/build/release"
 
 configure "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE=ON -DTARNWELL_BUILD_TESTS=ON
-cmake --build "$root/build/sanitize" -j "$jobs"
+cmake --build "$root/build/sanitize" --target unit_tests -j "$jobs"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    run_ctest "$root/build/sanitize"
+    run_ctest "$root/build/sanitize" -L unit
+
+"$root/scripts/run-windows-tests.sh"

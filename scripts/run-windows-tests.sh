@@ -34,12 +34,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# One server for all the test processes. Wine's background services start
+# with the prefix and live as long as the server: started here, they hold no
+# test's output pipe open (CTest would wait on it until its timeout).
+mkdir -p "$WINEPREFIX"
+wineserver --persistent
 wineboot --init >/dev/null 2>&1
-wineserver --wait
-wineserver --persistent   # one server for all the test processes
 
+tests_passed=true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 \
-    --output-log "$output/ctest.log"
+    --output-log "$output/ctest.log" || tests_passed=false
 
 # The standalone must start and show its window.
 standalone="$build/Tarnwell_artefacts/Release/Standalone/Tarnwell.exe"
@@ -62,8 +66,9 @@ if $shown; then
 fi
 kill "$app" 2>/dev/null || true
 
-if ! $shown; then
+if $shown; then
+    echo "The Windows standalone showed its window under Wine: $output/standalone.png"
+else
     echo "The Windows standalone did not show its window under Wine (see $output/standalone.log)" >&2
-    exit 1
 fi
-echo "The Windows standalone showed its window under Wine: $output/standalone.png"
+$shown && $tests_passed

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "presets/PresetFiles.h"
+
 namespace tw::updates
 {
 namespace
@@ -33,39 +35,12 @@ juce::String validatedStoredValue (const juce::String& key, const juce::String& 
 
     return value;
 }
-
-bool writeDocument (const juce::XmlElement& root, const juce::File& file)
-{
-    if (! file.getParentDirectory().createDirectory().wasOk())
-        return false;
-
-    // replaceWithText reports success even when the temporary write was cut
-    // short, so the stream's status decides whether the old file is replaced.
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        root.writeTo (out);
-        out.flush();
-
-        if (! out.getStatus().wasOk())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 juce::File getSettingsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Marrowfield")
-        .getChildFile ("Tarnwell")
-        .getChildFile ("Settings.xml");
+    const auto programFolder = getProgramDataFolder();
+    return programFolder == juce::File() ? juce::File() : programFolder.getChildFile ("Settings.xml");
 }
 
 juce::String readSetting (const juce::String& key, const juce::String& defaultValue)
@@ -88,7 +63,8 @@ bool writeSettings (std::initializer_list<std::pair<const char*, juce::String>> 
     for (const auto& [key, value] : settings)
         root->setAttribute (key, value);
 
-    return writeDocument (*root, getSettingsFile());
+    // Through a temporary file, so a failed write leaves the old settings as they were.
+    return replaceFileAtomically (getSettingsFile(), root->toString());
 }
 
 Release readStoredRelease()

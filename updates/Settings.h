@@ -9,7 +9,9 @@ namespace tw::updates
 {
 /** "Settings.xml" in the program's folder in the user's application-data
     folder, shared by every instance and by both the plug-in and the app.
-    Its root TARNWELL_SETTINGS holds every setting as an attribute.
+    Its root TARNWELL_SETTINGS holds every setting as an attribute. An empty
+    juce::File when the system names no usable application-data folder: reads
+    then give their defaults and writes fail.
 
     Nothing is cached: every read parses the file again and every write reads,
     changes and rewrites it, so separate processes see each other's changes.

@@ -220,6 +220,31 @@ TEST (ChainSlot, VolumeIsEitherFullyWetOrBypassed)
     }
 }
 
+TEST (ChainSlot, AFadeInAtFullMixSettlesFullyWetWithNoDryLeft)
+{
+    // Volume at level 0: once the fade-in has settled the output must be
+    // silence, not the few 1e-6 of dry a stalled wet smoother would leave.
+    for (const auto blockSize : { 32, 100, 512 })
+    {
+        SilencingVolume volume;
+        volume.driver.prepare();
+        const auto switchOn = 2048;
+
+        const auto output = volume.driver.run (constant (12288, 1.0f), blockSize, [&] (int start)
+        {
+            if (start >= switchOn && start < switchOn + blockSize)
+                volume.switchOn (true);
+        });
+
+        const auto& slot = volume.processor.effectChain.getSlot (fxVolume);
+        EXPECT_EQ (slot.wetSmoother.getValue(), 1.0f) << "block size " << blockSize;
+        EXPECT_EQ (slot.wet, 1.0f);
+
+        for (auto n = (size_t) switchOn + 4800; n < output.size(); ++n)
+            ASSERT_EQ (output[n], 0.0f) << "block size " << blockSize << ", sample " << n;
+    }
+}
+
 TEST (ChainSlot, ChoiceTablesRoundAndHoldTheirIndex)
 {
     EXPECT_EQ (beatsOfChoice (stutterLengthBeats, -3.0f), 0.0625);

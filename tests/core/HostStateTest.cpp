@@ -8,7 +8,7 @@ juce::MemoryBlock chunkOf (const juce::String& xmlText)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
-    out.writeInt (juce::ByteOrder::littleEndianInt ("VC2!"));
+    out.writeInt ((int) juce::ByteOrder::littleEndianInt ("VC2!"));
     const auto utf8 = xmlText.toUTF8();
     out.writeInt ((int) std::strlen (utf8) + 1);
     out.write (utf8, std::strlen (utf8) + 1);

@@ -214,6 +214,37 @@ TEST (ProcessCycle, GainChangesGlideOverTenMillisecondsWithoutSteps)
     EXPECT_NEAR (output.back(), settled, 1.0e-5f);
 }
 
+TEST (ProcessCycle, MixReturningToFullSettlesOnExactlyTheWetSignal)
+{
+    // Volume at level 50 alone at mix 100 halves the delayed input exactly;
+    // after a trip to a lower mix and back it must be exact again, not a hair
+    // short of fully wet with a trace of dry in it.
+    for (const auto away : { 0.0f, 30.0f, 50.0f, 90.0f })
+    {
+        ProcessorDriver driver;
+        auto& processor = driver.processor;
+        setCleanPatch (processor);
+        setPlain (processor, volume_on, 1.0f);
+        setPlain (processor, volume_level, 50.0f);
+        driver.prepare();
+
+        const auto latency = processor.getLatencySamples();
+        const auto input = makeNoise (24000, 0.5f);
+
+        const auto output = driver.run (input, 512, [&] (int start)
+        {
+            if (start == 2048)
+                setPlain (processor, mix, away);
+
+            if (start == 6144)
+                setPlain (processor, mix, 100.0f);
+        });
+
+        for (int n = 6144 + 4800; n < (int) input.size(); ++n)
+            ASSERT_EQ (output[(size_t) n], 0.5f * input[(size_t) (n - latency)]) << "mix " << away << ", sample " << n;
+    }
+}
+
 //==============================================================================
 TEST (ProcessCycle, StateChangeWhileRunningFadesOutResetsInSilenceAndFadesIn)
 {

@@ -39,6 +39,37 @@ TEST (OnePoleSmoother, StartsAtItsInputAndSnapsWhenClose)
     EXPECT_EQ (smoothingCoefficient (1000.0, 0.001), (float) (1.0 - std::exp (-1.0)));
 }
 
+TEST (OnePoleSmoother, ReachesItsTargetExactlyWhereTheStepsRoundToNothing)
+{
+    // Near 1.0 the last steps of a slow smoother round away a few 1e-6 short
+    // of the target; a full mix must still settle on exactly 1.
+    for (const auto rate : { 22050.0, 48000.0, 192000.0 })
+    {
+        for (const auto seconds : { 0.001, 0.0015, 0.01 })
+        {
+            for (const auto& [from, to] : { std::pair { 0.0f, 1.0f }, std::pair { 1.0f, 0.0f }, std::pair { 0.2f, 0.9f } })
+            {
+                OnePoleSmoother smoother;
+                smoother.process (from, 1.0f);
+                const auto c = smoothingCoefficient (rate, seconds);
+                const auto limit = (int) (30.0 * seconds * rate);
+                auto last = from;
+                int n = 0;
+
+                for (; n < limit && smoother.getValue() != to; ++n)
+                {
+                    const auto v = smoother.process (to, c);
+                    ASSERT_LE (std::abs (v - last), std::abs (to - from) * c + 1.0e-4f); // no jump at the snap
+                    last = v;
+                }
+
+                EXPECT_EQ (smoother.getValue(), to) << rate << " Hz, " << seconds << " s, " << from << " -> " << to;
+                EXPECT_TRUE (smoother.isSettledAt (to));
+            }
+        }
+    }
+}
+
 TEST (ReadCubic, IsExactOnSamplesWrapsAndInterpolatesLines)
 {
     std::vector<float> line { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f };

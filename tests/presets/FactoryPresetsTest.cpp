@@ -179,10 +179,14 @@ TEST (FactoryPresets, EveryEmbeddedPresetIsValid)
             EXPECT_LE (value, spec.maxValue) << id;
 
             if (spec.type != tw::ParamSpec::typeFloat)
+            {
                 EXPECT_EQ (value, std::round (value)) << id;
+            }
 
             if (id.endsWith ("_target"))
+            {
                 EXPECT_LT (value, (double) tw::getModulationTargets().size()) << id;
+            }
         }
 
         EXPECT_GE (ids.size(), 2u);
@@ -196,8 +200,12 @@ TEST (FactoryPresets, EveryEmbeddedPresetIsValid)
                                          "reverb_on", "stutter_on", "tapestop_on", "reverse_on", "grain_on" };
 
             for (int e = 0; e < tw::numEffects; ++e)
+            {
                 if (grid[(size_t) e].enabled)
+                {
                     EXPECT_EQ (ids.count (onSwitches[e]), 1u) << onSwitches[e];
+                }
+            }
         }
     }
 }
@@ -230,7 +238,9 @@ TEST (FactoryPresets, DesignsFollowTheirNames)
         }
 
         if (name.startsWith ("XY "))
+        {
             EXPECT_TRUE (sources.count (5) + sources.count (6) > 0) << "an XY preset routes the pad";
+        }
 
         if (xml.getStringAttribute ("presetCategory") == "Gates")
         {
@@ -239,10 +249,14 @@ TEST (FactoryPresets, DesignsFollowTheirNames)
         }
 
         if (name.contains ("Reverse"))
+        {
             EXPECT_TRUE (value ("reverse_on") == 1.0 || value ("grain_mode") == 1.0);
+        }
 
         if (name.contains ("Tape Stop"))
+        {
             EXPECT_EQ (value ("tapestop_on"), 1.0);
+        }
     }
 
     const auto octaveDown = juce::parseXML (juce::String::fromUTF8 ([] {
@@ -435,10 +449,10 @@ TEST_F (FactoryInstall, AFailedWriteLeavesNoMarkerAndIsRetried)
 
 TEST_F (FactoryInstall, NothingIsWrittenWithoutAnApplicationDataFolder)
 {
-    const juce::String previous (std::getenv ("HOME"));
-    setenv ("HOME", "", 1);
-    tw::installFactoryPresets();
-    setenv ("HOME", previous.toRawUTF8(), 1);
+    {
+        const tw::test::ScopedApplicationDataRoot noApplicationData ("");
+        tw::installFactoryPresets();
+    }
 
     EXPECT_FALSE (juce::File ("/Gates").exists());
     EXPECT_FALSE (juce::File ("/.factory-presets-v4").exists());

@@ -68,7 +68,7 @@ constexpr int numSeeds = 1000;
     small seeds would start with nearly the same first draws. */
 juce::Random generatorFor (int n)
 {
-    return juce::Random ((juce::int64) ((uint64_t) n * 0x9E3779B97F4A7C15ull + 0x2545F491ull));
+    return juce::Random ((juce::int64) ((unsigned long long) n * 0x9E3779B97F4A7C15ull + 0x2545F491ull));
 }
 
 TEST (PatchHelpers, WeightedChoiceNeverDrawsAZeroWeight)

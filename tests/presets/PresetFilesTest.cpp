@@ -5,23 +5,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-/** Sets HOME for one test and puts the previous value back afterwards. */
-class ScopedHome final
-{
-public:
-    explicit ScopedHome (const char* value) : previous (std::getenv ("HOME"))
-    {
-        setenv ("HOME", value, 1);
-    }
-
-    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
-
-private:
-    juce::String previous;
-};
-} // namespace
 
 TEST (PresetFiles, PresetsFolderLiesUnderTheApplicationDataFolder)
 {
@@ -43,7 +26,7 @@ TEST (PresetFiles, NoApplicationDataFolderMeansNoPresetsFolder)
 
     for (const auto* badHome : { "", "/" })
     {
-        ScopedHome scoped (badHome);
+        tw::test::ScopedApplicationDataRoot scoped (badHome);
         EXPECT_EQ (tw::getPresetsFolder(), juce::File()) << "HOME=" << badHome;
         EXPECT_EQ (tw::getFactoryPresetMarker(), juce::File());
         EXPECT_EQ (tw::getPresetFileIn (tw::getSafeChildFolder (tw::getPresetsFolder(), "Glitch"), "Beat"), juce::File());

@@ -156,10 +156,11 @@ TEST_F (PresetOperations, AFailedSaveReportsFailureAndChangesNothing)
 
 TEST_F (PresetOperations, NoPresetIsSavedWithoutAnApplicationDataFolder)
 {
-    const juce::String previous (std::getenv ("HOME"));
-    setenv ("HOME", "", 1);
-    const bool saved = processor.savePreset ("Root", "User");
-    setenv ("HOME", previous.toRawUTF8(), 1);
+    bool saved = true;
+    {
+        const tw::test::ScopedApplicationDataRoot noApplicationData ("");
+        saved = processor.savePreset ("Root", "User");
+    }
 
     EXPECT_FALSE (saved);
     EXPECT_FALSE (juce::File ("/User/Root.twpreset").exists());
@@ -249,6 +250,8 @@ TEST_F (PresetOperations, FilesThatAreNotPresetsAreRefused)
     EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Wrong.twpreset", "<PRESET presetName=\"Wrong\"/>")));
     EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Text.twpreset", "not xml at all")));
     EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Empty.twpreset", "")));
+    EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Entities.twpreset",
+                                                         "<!DOCTYPE Tarnwell [<!ENTITY a \"aaaa\">]><Tarnwell presetName=\"&a;\"/>")));
     EXPECT_FALSE (processor.loadPresetFile (presets().getChildFile ("Gates/Missing.twpreset")));
     EXPECT_FALSE (processor.loadPresetFile (presets().getChildFile ("Gates")));
     EXPECT_FALSE (processor.loadPresetFile (juce::File()));

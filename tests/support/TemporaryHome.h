@@ -2,15 +2,31 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace tw::test
 {
-/** Points HOME at a fresh temporary folder for its lifetime, so tests never
-    touch the real user's application-data folder. Deletes the folder and
-    restores HOME when it goes.
+/** Sets what JUCE derives the user's application-data folder from, for its
+    lifetime, and puts the previous setting back when it goes: HOME on Linux,
+    the profile's "AppData" shell-folder entry on Windows (under Wine only, in
+    the throwaway prefix of a test run). An empty root leaves the program
+    without an application-data folder.
+*/
+class ScopedApplicationDataRoot final
+{
+public:
+    explicit ScopedApplicationDataRoot (const juce::String& root);
+    ~ScopedApplicationDataRoot();
 
-    On Windows, where JUCE asks the shell rather than HOME, it points the
-    profile's application-data folder at the temporary folder instead; it does
-    that only under Wine, in the throwaway prefix of a test run.
+private:
+    std::optional<juce::String> previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedApplicationDataRoot)
+};
+
+/** Points the application-data root at a fresh temporary folder for its
+    lifetime, so tests never touch the real user's application-data folder.
+    Restores the root and deletes the folder when it goes.
 */
 class TemporaryHome final
 {
@@ -25,8 +41,7 @@ public:
 
 private:
     juce::File folder;
-    juce::String previousHome; // the application-data entry on Windows
-    bool hadHome = false;
+    std::optional<ScopedApplicationDataRoot> root;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };

@@ -61,7 +61,10 @@ ServiceRequest requestTo (const Server& server, int deadlineMs = 15000)
 class CheckerWithLocalServer : public ::testing::Test
 {
 protected:
+   #if ! JUCE_WINDOWS
+    // CTest sets this too; a direct run behind a proxy needs it as well.
     CheckerWithLocalServer() { setenv ("no_proxy", "127.0.0.1,localhost", 1); }
+   #endif
 
     /** One check against a server that gives the answer; the checker's result. */
     Result checkOnce (Server::Answer answer)

@@ -23,8 +23,10 @@ LocalHttpServer::LocalHttpServer (Answer answerToGive)
       answer (std::move (answerToGive)),
       startTime (juce::Time::getMillisecondCounterHiRes())
 {
+   #if ! JUCE_WINDOWS
     // A client that hangs up while we write must not end the test program.
     std::signal (SIGPIPE, SIG_IGN);
+   #endif
 
     if (listener.createListener (0, "127.0.0.1"))
         startThread();

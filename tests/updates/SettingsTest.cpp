@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#if ! JUCE_WINDOWS
+ #include <sys/resource.h>
+#endif
 #include <csignal>
 
 namespace tw::updates
@@ -151,6 +153,7 @@ TEST_F (SettingsFile, StoredReleaseFieldsAreValidatedWhenRead)
     EXPECT_EQ (stored.mac, page);
 }
 
+#if ! JUCE_WINDOWS // a file-size limit stands in for a full disk
 TEST_F (SettingsFile, AFailedWriteLeavesTheOldFileIntact)
 {
     ASSERT_TRUE (writeSettings ({ { "skippedVersion", "1.0.3" } }));
@@ -175,5 +178,6 @@ TEST_F (SettingsFile, AFailedWriteLeavesTheOldFileIntact)
     EXPECT_EQ (readSetting ("skippedVersion", {}), "1.0.3");
     EXPECT_EQ (getSettingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
 }
+#endif
 } // namespace
 } // namespace tw::updates

@@ -32,6 +32,101 @@ namespace
     {
         return maxSpraySeconds + (maxRate + 1.0) * maxGrainSeconds + (writeClearance + 8.0) / sampleRate;
     }
+
+    /** One grain's reading over a stretch of the sub-block, with everything
+        that stays the same per grain worked out once.
+    */
+    struct GrainRun
+    {
+        const float* left;
+        const float* right;
+        const float* window; // Hann table, one guard entry past its end
+        double speed;
+        double windowStep; // table entries per sample
+        float gainLeft, gainRight;
+    };
+
+    double wrapOnce (double position, int length) noexcept
+    {
+        if (position >= length)
+            return position - length;
+
+        return position < 0.0 ? position + length : position;
+    }
+
+    /** A read at `position` needs the samples from one before to two after
+        it, all inside the line without wrapping.
+    */
+    bool readsClear (double position, int length) noexcept
+    {
+        return position >= 1.0 && position < length - 2.0;
+    }
+
+    /** How many of the next `limit` reads, a step of `speed` apart, can take
+        their four samples straight from the line. The positions move
+        monotonically, so checking the last one clears all before it.
+    */
+    int clearRunLength (double position, double speed, int limit, int length) noexcept
+    {
+        if (! readsClear (position, length))
+            return 0;
+
+        const auto room = speed > 0.0 ? (length - 2.0 - position) / speed : (position - 1.0) / -speed;
+        auto steps = (int) std::min ((double) limit, room + 1.0);
+
+        while (steps > 0 && ! readsClear (position + (steps - 1) * speed, length))
+            --steps;
+
+        return steps;
+    }
+
+    /** What a run of up to one sub-block of reads needs, one array per
+        quantity, so that the arithmetic runs across samples in vectors.
+    */
+    struct RunScratch
+    {
+        static constexpr int size = GrainFx::maxBlockSize;
+        int index[size], windowIndex[size];
+        float fraction[size], windowFraction[size], windowFrom[size], windowTo[size];
+        float left[4][size], right[4][size]; // the four samples around each read
+    };
+
+    /** Adds `count` windowed, panned reads of a grain to the sums. Every
+        position is taken from the run's start, not accumulated, so a run never
+        drifts; `fetchTaps` copies the four samples around index i of a line
+        into slot j of a tap array. Only the fetching cannot run in vectors.
+    */
+    template <typename FetchTaps>
+    void sumRun (const GrainRun& run, double position, double age, float* left, float* right, int count, FetchTaps fetchTaps) noexcept
+    {
+        RunScratch s;
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto p = position + j * run.speed;
+            s.index[j] = (int) p;
+            s.fraction[j] = (float) (p - s.index[j]);
+            const auto x = (float) ((age + j) * run.windowStep);
+            s.windowIndex[j] = (int) x;
+            s.windowFraction[j] = x - (float) s.windowIndex[j];
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            s.windowFrom[j] = run.window[s.windowIndex[j]];
+            s.windowTo[j] = run.window[s.windowIndex[j] + 1];
+            fetchTaps (run.left, s.index[j], s.left, j);
+            fetchTaps (run.right, s.index[j], s.right, j);
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto w = s.windowFrom[j] + (s.windowTo[j] - s.windowFrom[j]) * s.windowFraction[j];
+            const auto t = s.fraction[j];
+            left[j] += cubicInterpolate (s.left[0][j], s.left[1][j], s.left[2][j], s.left[3][j], t) * w * run.gainLeft;
+            right[j] += cubicInterpolate (s.right[0][j], s.right[1][j], s.right[2][j], s.right[3][j], t) * w * run.gainRight;
+        }
+    }
 } // namespace
 
 void GrainFx::prepare (double newSampleRate)
@@ -98,57 +193,62 @@ void GrainFx::spawn (int writeIndex, const Settings& s) noexcept
     grain.gainRight = (float) (std::sqrt ((1.0 + pan) * 0.5) * juce::MathConstants<double>::sqrt2);
 }
 
-float GrainFx::window (double phase) const noexcept
-{
-    const auto x = (float) (phase * windowTableSize);
-    const auto j = (int) x;
-    return windowTable[(size_t) j] + (windowTable[(size_t) j + 1] - windowTable[(size_t) j]) * (x - (float) j);
-}
-
 void GrainFx::addGrains (int from, int to) noexcept
 {
-    const auto length = history.getLength();
-
     for (auto& grain : grains)
+        if (grain.active)
+            addGrain (grain, from, to);
+}
+
+void GrainFx::addGrain (Grain& grain, int from, int to) noexcept
+{
+    const auto length = history.getLength();
+    const auto copy = HistoryBuffer::copyForSpeed (history.getCopyCount(), grain.speed);
+    const GrainRun run { history.getLine (copy, 0).data(), history.getLine (copy, 1).data(), windowTable.data(),
+                         grain.speed, windowTableSize / grain.length, grain.gainLeft, grain.gainRight };
+
+    // Ages are whole numbers, so this counts the samples left before the grain ends.
+    const auto count = (int) std::min ((double) (to - from), std::ceil (grain.length - grain.age));
+
+    // The read position is wrapped once here; from then on it is only stepped,
+    // and wrapped again only where a run of reads meets the ring's end.
+    auto position = std::fmod (grain.position, (double) length);
+
+    if (position < 0.0)
+        position += length;
+
+    for (int done = 0; done < count;)
     {
-        if (! grain.active)
-            continue;
+        const auto age = grain.age + done;
+        auto steps = clearRunLength (position, grain.speed, count - done, length);
 
-        const auto copy = HistoryBuffer::copyForSpeed (history.getCopyCount(), grain.speed);
-        const auto* left = history.getLine (copy, 0).data();
-        const auto* right = history.getLine (copy, 1).data();
-
-        // The read position is wrapped once here and then only stepped.
-        double wrapped = std::fmod (grain.position, (double) length);
-
-        if (wrapped < 0.0)
-            wrapped += length;
-
-        for (int k = from; k < to; ++k)
+        if (steps > 0)
         {
-            const auto i = std::min ((int) wrapped, length - 1);
-            const auto t = (float) (wrapped - i);
-            const auto w = window (grain.age / grain.length);
-            sumLeft[k] += readCubicAt (left, length, i, t) * w * grain.gainLeft;
-            sumRight[k] += readCubicAt (right, length, i, t) * w * grain.gainRight;
-
-            grain.position += grain.speed;
-            wrapped += grain.speed;
-
-            if (wrapped >= length)
-                wrapped -= length;
-            else if (wrapped < 0.0)
-                wrapped += length;
-
-            grain.age += 1.0;
-
-            if (grain.age >= grain.length)
-            {
-                grain.active = false;
-                break;
-            }
+            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
+                    [] (const float* line, int i, float (&taps)[4][RunScratch::size], int j)
+                    {
+                        for (int m = 0; m < 4; ++m)
+                            taps[m][j] = line[i - 1 + m];
+                    });
         }
+        else
+        {
+            steps = 1;
+            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
+                    [length] (const float* line, int i, float (&taps)[4][RunScratch::size], int j)
+                    {
+                        for (int m = 0; m < 4; ++m)
+                            taps[m][j] = line[(i - 1 + m + length) % length];
+                    });
+        }
+
+        position = wrapOnce (position + steps * grain.speed, length);
+        done += steps;
     }
+
+    grain.position += count * grain.speed;
+    grain.age += count;
+    grain.active = grain.age < grain.length;
 }
 
 void GrainFx::process (float* const* channels, int numChannels, int numSamples,

@@ -64,7 +64,7 @@ private:
 
     void spawn (int writeIndex, const Settings& settings) noexcept;
     void addGrains (int from, int to) noexcept;
-    float window (double phase) const noexcept;
+    void addGrain (Grain& grain, int from, int to) noexcept;
     uint32_t nextBits() noexcept;
 
     /** The generator's next uniform value in [0, 1) (a 48-bit linear congruential sequence). */

@@ -8,10 +8,10 @@ constexpr int stopTimeoutMs = 7000;
 
 /** A stream read blocks until its whole chunk has arrived, so the chunk is
     kept small: at the slowest rate that the network layer still tolerates
-    (100 bytes a second) one read returns within about five seconds, and the
-    deadline and the exit flag are checked between reads.
+    (100 bytes a second) one read returns within about two thirds of a second,
+    and the deadline and the exit flag are checked between reads.
 */
-constexpr int readChunkBytes = 512;
+constexpr int readChunkBytes = 64;
 
 /** How long a new check waits for the thread of an answered request to end. */
 constexpr int threadEndWaitMs = 1000;

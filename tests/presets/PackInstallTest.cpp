@@ -219,7 +219,15 @@ TEST_F (PackInstall, NeverWritesThroughALinkedFolder)
     const auto outside = home.getFolder().getChildFile ("Elsewhere");
     outside.createDirectory();
     packsFolder().getChildFile ("Linked").createDirectory();
-    ASSERT_TRUE (outside.createSymbolicLink (packsFolder().getChildFile ("Linked/Gates"), true));
+    const bool linked = outside.createSymbolicLink (packsFolder().getChildFile ("Linked/Gates"), true);
+
+   #if JUCE_WINDOWS
+    // Windows lets only privileged or developer-mode accounts create symbolic links.
+    if (! linked)
+        GTEST_SKIP() << "this account cannot create symbolic links";
+   #endif
+
+    ASSERT_TRUE (linked);
 
     EXPECT_EQ (install (writePack ("Linked.twpack", { { "Gates/A.twpreset", bytesOf (presetText) } })), 0);
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);

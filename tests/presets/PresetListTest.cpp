@@ -72,12 +72,19 @@ protected:
 
 TEST_F (PresetList, NamesSortNaturallyWithoutCaseAndAlwaysTheSameWay)
 {
-    for (const auto* name : { "Gate 10", "Gate 2", "gate 1", "alpha", "Alpha", "Beta" })
+    for (const auto* name : { "Gate 10", "Gate 2", "gate 1", "Alpha", "Beta" })
         addPreset ("Gates/" + juce::String (name) + ".twpreset");
+
+    // Names differing only in case can lie side by side only where file names are case-sensitive.
+    const bool caseSensitive = juce::File::areFileNamesCaseSensitive();
+
+    if (caseSensitive)
+        addPreset ("Gates/alpha.twpreset");
 
     const auto list = tw::buildPresetList();
     EXPECT_EQ (namesOf (list).joinIntoString (","),
-               "/Gates/Alpha,/Gates/alpha,/Gates/Beta,/Gates/gate 1,/Gates/Gate 2,/Gates/Gate 10");
+               juce::String ("/Gates/Alpha,") + (caseSensitive ? "/Gates/alpha," : "")
+                   + "/Gates/Beta,/Gates/gate 1,/Gates/Gate 2,/Gates/Gate 10");
 
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (namesOf (tw::buildPresetList()), namesOf (list));

@@ -11,6 +11,7 @@
  #endif
  #include <windows.h>
  #include <cwchar>
+ #include <iterator>
  #include <stdexcept>
 #endif
 
@@ -20,29 +21,69 @@ namespace
 {
 #if JUCE_WINDOWS
 // JUCE asks the shell for the application-data folder, and the shell reads the
-// profile's "User Shell Folders" entry on every call, so rewriting that entry
-// moves the folder for this process at once; an empty entry makes the call fail.
+// profile's "User Shell Folders" entry on every call. That entry belongs to the
+// whole Wine prefix, which CTest's parallel test processes share, so it is set
+// once to name an environment variable that the shell expands in the calling
+// process: each test process then moves only its own folder, through its own
+// environment. An empty variable makes the call fail.
 constexpr auto shellFoldersKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 constexpr auto appDataEntry = L"AppData";
+constexpr auto rootVariable = L"TARNWELL_TEST_APPDATA";
+constexpr auto rootReference = L"%TARNWELL_TEST_APPDATA%";
 
 bool isRunningUnderWine()
 {
     return GetProcAddress (GetModuleHandleW (L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
+juce::String expandEnvironment (const juce::String& text)
+{
+    WCHAR buffer[1024] {};
+    const auto length = ExpandEnvironmentStringsW (text.toWideCharPointer(), buffer, (DWORD) std::size (buffer));
+    return length > 0 && length <= std::size (buffer) ? juce::String (buffer) : juce::String();
+}
+
+void pointTheEntryAtTheVariable()
+{
+    static const bool pointed = []
+    {
+        // Rewriting the entry on a real Windows profile would move the user's own
+        // folder; the test script runs each Windows test run in a fresh Wine prefix.
+        if (! isRunningUnderWine())
+            throw std::runtime_error ("The Windows tests run under Wine only (scripts/run-windows-tests.sh)");
+
+        WCHAR buffer[1024] {};
+        DWORD size = sizeof (buffer) - sizeof (WCHAR);
+        juce::String entry;
+
+        if (RegGetValueW (HKEY_CURRENT_USER, shellFoldersKey, appDataEntry,
+                          RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                          nullptr, buffer, &size) == ERROR_SUCCESS)
+            entry = buffer;
+
+        // Outside any scoped root the process keeps the prefix's own folder.
+        if (entry.isEmpty() || entry == juce::String (rootReference))
+            entry = "%USERPROFILE%\\AppData\\Roaming";
+
+        if (GetEnvironmentVariableW (rootVariable, nullptr, 0) == 0)
+            SetEnvironmentVariableW (rootVariable, expandEnvironment (entry).toWideCharPointer());
+
+        RegSetKeyValueW (HKEY_CURRENT_USER, shellFoldersKey, appDataEntry, REG_EXPAND_SZ, rootReference,
+                         (DWORD) ((std::wcslen (rootReference) + 1) * sizeof (WCHAR)));
+        return true;
+    }();
+
+    juce::ignoreUnused (pointed);
+}
+
 std::optional<juce::String> readRoot()
 {
-    // Rewriting the entry on a real Windows profile would move the user's own
-    // folder; the test script runs each Windows test run in a fresh Wine prefix.
-    if (! isRunningUnderWine())
-        throw std::runtime_error ("The Windows tests run under Wine only (scripts/run-windows-tests.sh)");
-
+    pointTheEntryAtTheVariable();
     WCHAR buffer[1024] {};
-    DWORD size = sizeof (buffer) - sizeof (WCHAR);
+    SetLastError (ERROR_SUCCESS);
+    const auto length = GetEnvironmentVariableW (rootVariable, buffer, (DWORD) std::size (buffer));
 
-    if (RegGetValueW (HKEY_CURRENT_USER, shellFoldersKey, appDataEntry,
-                      RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                      nullptr, buffer, &size) != ERROR_SUCCESS)
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
         return std::nullopt;
 
     return juce::String (buffer);
@@ -50,14 +91,13 @@ std::optional<juce::String> readRoot()
 
 void writeRoot (const juce::String& root)
 {
-    const auto text = root.toWideCharPointer();
-    RegSetKeyValueW (HKEY_CURRENT_USER, shellFoldersKey, appDataEntry, REG_EXPAND_SZ,
-                     text, (DWORD) ((std::wcslen (text) + 1) * sizeof (WCHAR)));
+    pointTheEntryAtTheVariable();
+    SetEnvironmentVariableW (rootVariable, root.toWideCharPointer());
 }
 
 void removeRoot()
 {
-    RegDeleteKeyValueW (HKEY_CURRENT_USER, shellFoldersKey, appDataEntry);
+    SetEnvironmentVariableW (rootVariable, nullptr);
 }
 #else
 std::optional<juce::String> readRoot()
@@ -90,8 +130,10 @@ ScopedApplicationDataRoot::~ScopedApplicationDataRoot()
 //==============================================================================
 TemporaryHome::TemporaryHome()
 {
+    // A random name: test processes run in parallel, and two of them asking
+    // for the same "next free" name at once would share (and delete) one folder.
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("tarnwell-home", "", false);
+                 .getChildFile ("tarnwell-home-" + juce::String::toHexString (juce::Random().nextInt64()));
     root.emplace (folder.getFullPathName());
     folder.createDirectory();
 }

@@ -7,9 +7,10 @@
 namespace tw::test
 {
 /** Sets what JUCE derives the user's application-data folder from, for its
-    lifetime, and puts the previous setting back when it goes: HOME on Linux,
-    the profile's "AppData" shell-folder entry on Windows (under Wine only, in
-    the throwaway prefix of a test run). An empty root leaves the program
+    lifetime, and puts the previous setting back when it goes: HOME on Linux;
+    on Windows (under Wine only, in the throwaway prefix of a test run) an
+    environment variable of this process that the profile's "AppData"
+    shell-folder entry is pointed at. An empty root leaves the program
     without an application-data folder.
 */
 class ScopedApplicationDataRoot final

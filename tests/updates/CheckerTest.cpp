@@ -7,6 +7,13 @@
 
 #include <cstdlib>
 
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#endif
+
 namespace tw::updates
 {
 namespace
@@ -262,6 +269,13 @@ void expectPromptShutdown (Server::Answer answer)
 
 TEST_F (CheckerWithLocalServer, ShutdownDuringAStallIsPrompt)
 {
+   #if JUCE_WINDOWS
+    // Wine's WinINet ignores the receive time-out and a closed handle while it
+    // waits for the answer's headers; Windows itself honours both.
+    if (GetProcAddress (GetModuleHandleW (L"ntdll.dll"), "wine_get_version") != nullptr)
+        GTEST_SKIP() << "a silent server cannot be cut off under Wine";
+   #endif
+
     Server::Answer stall;
     stall.behaviour = Server::Behaviour::stall;
     expectPromptShutdown (stall);

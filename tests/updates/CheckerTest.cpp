@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "core/PluginProcessor.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/UpdateChecker.h"
 
@@ -28,17 +29,7 @@ const juce::String goodAnswer = "{\"tarnwell\":{\"version\":\"1.0.3\",\"page\":\
 
 double now() { return juce::Time::getMillisecondCounterHiRes(); }
 
-/** Runs the message loop until done() or the time is up; returns done(). */
-template <typename Predicate>
-bool pumpUntil (Predicate done, int timeoutMs)
-{
-    const auto giveUpAt = now() + timeoutMs;
-
-    while (! done() && now() < giveUpAt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return done();
-}
+using test::pumpUntil;
 
 struct Result
 {

@@ -1,5 +1,7 @@
 // Loads the built Tarnwell.vst3 with JUCE's own VST3 hosting and checks what a
 // DAW sees of it.
+#include "tests/support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -39,10 +41,17 @@ protected:
         ASSERT_NE (instance, nullptr) << error;
     }
 
+    // The editor installs the factory presets into the user's folder: a throwaway one here.
+    tw::test::TemporaryHome home;
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
 
 TEST_F (HostedPlugin, DescribesItselfAsTheTarnwellEffect)
 {
@@ -177,6 +186,40 @@ TEST_F (HostedPlugin, PlaysAudioThroughTheDefaultPresetWithAMovingPlayHead)
     instance->releaseResources();
     instance->setPlayHead (nullptr);
     EXPECT_GT (std::sqrt (sumOfSquares / samples), 0.01) << "the output is silent";
+}
+TEST_F (HostedPlugin, EditorOpensResizesAndClosesTwentyTimes)
+{
+    // The scale follows the width and keeps the 1600 x 820 proportions; each
+    // new editor opens at the size the last one was left at.
+    auto expectedWidth = 1360; // the default scale, 0.85
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (60);
+        EXPECT_EQ (editor->getWidth(), expectedWidth) << "round " << round;
+        EXPECT_EQ (editor->getHeight(), juce::roundToInt (expectedWidth * 820.0 / 1600.0)) << "round " << round;
+
+        expectedWidth = round % 2 == 0 ? 1200 : 1500;
+        editor->setSize (expectedWidth, juce::roundToInt (expectedWidth * 820.0 / 1600.0));
+        pumpMessages (60);
+        EXPECT_EQ (editor->getWidth(), expectedWidth) << "round " << round;
+
+        // JUCE's own host answers the embedded window's X events with calls
+        // that must run before its window goes, as a real host's event loop
+        // runs them before it closes a window.
+        editor->setVisible (false);
+        pumpMessages (40);
+        editor->removeFromDesktop();
+        pumpMessages (40);
+        editor.reset();
+        pumpMessages (20);
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
 }
 } // namespace
 

@@ -14,6 +14,8 @@ namespace
 class ControlsGallery final : public juce::Component
 {
 public:
+    static constexpr int width = 1592, height = 704;
+
     explicit ControlsGallery (TarnwellAudioProcessor& processor)
         : knob (processor, tw::mix, "MIX", tw::Palette::accent)
         , cutoffKnob (processor, tw::filter_cutoff, "CUTOFF", tw::getEffectColour (tw::fxFilter))
@@ -42,7 +44,7 @@ public:
         for (auto* row : { &modulatorRow, &xRow, &yRow })
             addAndMakeVisible (*row);
 
-        setSize (1600, 820);
+        setSize (width, height);
     }
 
     void paint (juce::Graphics& g) override
@@ -63,15 +65,15 @@ public:
         x = 10;
         for (auto& card : foldedCards)
         {
-            card->setBounds (x, 360, card->getPreferredWidth(), tw::effectPanelHeight);
+            card->setBounds (x, 354, card->getPreferredWidth(), tw::effectPanelHeight);
             x += card->getWidth() + 2;
         }
 
-        knob.setBounds (460, 380, 80, 100);
-        cutoffKnob.setBounds (560, 380, 80, 100);
-        modulatorRow.setBounds (680, 380, 280, 26);
-        xRow.setBounds (680, 412, 280, 26);
-        yRow.setBounds (680, 444, 280, 26);
+        knob.setBounds (460, 374, 80, 100);
+        cutoffKnob.setBounds (560, 374, 80, 100);
+        modulatorRow.setBounds (680, 374, 280, 26);
+        xRow.setBounds (680, 406, 280, 26);
+        yRow.setBounds (680, 438, 280, 26);
     }
 
 private:
@@ -99,14 +101,14 @@ TEST_F (ControlsGalleryTest, WritesCardsKnobsAndRouteRowsAtBothScales)
         processor->setParameterValue (tw::getEffectControls ((tw::EffectId) i).onParameter, i % 3 == 2 ? 0.0f : 1.0f);
 
     ControlsGallery gallery (*processor);
-    install (gallery, 1600, 820);
+    install (gallery, ControlsGallery::width, ControlsGallery::height);
 
     const auto folder = tw::test::galleryFolder ("controls-gallery");
 
     for (const auto& [scale, name] : { std::pair{ 1.0f, "controls-gallery@1x.png" }, std::pair{ 1.25f, "controls-gallery@1.25x.png" } })
     {
         const auto image = tw::test::snapshot (gallery, scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt (1600 * scale)) << name;
+        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) ControlsGallery::width * scale)) << name;
         EXPECT_TRUE (tw::test::writePng (image, folder.getChildFile (name))) << name;
     }
 }

@@ -95,11 +95,7 @@ TEST (HeaderGallery, WritesThePresetBarAndBannerAtBothScales)
     TarnwellLookAndFeel lookAndFeel;
     HeaderGallery gallery (lookAndFeel);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("header-gallery");
-    ASSERT_TRUE (folder.createDirectory());
-
+    const auto folder = tw::test::galleryFolder ("header-gallery");
     const auto dialog = tw::createSaveDialog ("Init", "", lookAndFeel);
 
     for (const auto scale : { 1.0f, 1.25f })
@@ -109,13 +105,7 @@ TEST (HeaderGallery, WritesThePresetBarAndBannerAtBothScales)
 
         for (const auto& [sheet, name] : { std::pair { image, "header-gallery" },
                                            std::pair { tw::test::snapshot (*dialog, scale), "save-dialog" } })
-        {
-            const auto file = folder.getChildFile (name + suffix);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
-        }
+            EXPECT_TRUE (tw::test::writePng (sheet, folder.getChildFile (name + suffix))) << name;
 
         // The favourite's star is filled in the accent colour at its centre; a plain one is not.
         EXPECT_TRUE (tw::test::hasColourNear (image, juce::Point<float> (30 + 333, 30 + 80 + 12) * scale, tw::Palette::accent, 1, 30))

@@ -10,6 +10,27 @@ inline juce::Image snapshot (juce::Component& component, float scale = 1.0f)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
+/** A folder for gallery PNGs beside the test program, created when missing. */
+inline juce::File galleryFolder (const juce::String& name)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
+    folder.createDirectory();
+    return folder;
+}
+
+/** Writes an image as a PNG, replacing the file; false when it could not be written. */
+inline bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+        return false;
+
+    out.flush();
+    return out.getStatus().wasOk();
+}
+
 /** Paints into a cleared ARGB image of the given size. */
 template <typename Painter>
 juce::Image paintImage (int width, int height, Painter&& paint)

@@ -31,13 +31,13 @@ ChainLayout layoutChainCards (const ChainOrder& order,
 
         if (isFolded (foldedMask, effect))
         {
-            fixed += foldedWidth + gap;
+            fixed += foldedEffectPanelWidth + gap;
         }
         else
         {
             fixed += natural + gap;
 
-            if (natural > foldedWidth)
+            if (natural > foldedEffectPanelWidth)
                 stretchable += natural;
         }
     }
@@ -53,8 +53,8 @@ ChainLayout layoutChainCards (const ChainOrder& order,
     {
         const auto effect = order[position];
         const auto natural = naturalWidths[(size_t) effect];
-        const auto width = isFolded (foldedMask, effect) ? foldedWidth
-                           : natural <= foldedWidth      ? natural
+        const auto width = isFolded (foldedMask, effect) ? foldedEffectPanelWidth
+                           : natural <= foldedEffectPanelWidth      ? natural
                                                          : juce::roundToInt ((float) natural * stretch);
 
         layout.x[position] = x;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ChainState.h"
+#include "sections/EffectPanel.h"
 
 #include <array>
 
@@ -9,9 +10,7 @@ namespace tw
 /** Geometry of the strip of effect cards, in the strip's own pixels. */
 namespace chainStrip
 {
-    constexpr int cardHeight = 340;
     constexpr int gap = 2;
-    constexpr int foldedWidth = 42;
     constexpr float maxStretch = 1.6f;
 } // namespace chainStrip
 

@@ -565,7 +565,7 @@ void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, 
             const auto f = (float) k / (float) curvePointsPerStep;
             const auto v = tw::stepOutput (snapshot, { j, f });
             const juce::Point<float> point (bars.getX() + ((float) j + f) * stepW, bars.getBottom() - v * bars.getHeight());
-            curve.isEmpty() ? curve.startNewSubPath (point) : curve.lineTo (point);
+            j == 0 && k == 0 ? curve.startNewSubPath (point) : curve.lineTo (point);
         }
     }
 }
@@ -632,9 +632,11 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
         const auto& newer = trail[(size_t) ((trailWrite - i + trailSize) % trailSize)];
         const auto& older = trail[(size_t) ((trailWrite - i + trailSize - 1) % trailSize)];
 
-        // A wrap (the transport looped or the cycle restarted) or a jump is not joined.
+        // Stop at a wrap (the transport looped or the cycle restarted) or a jump:
+        // what lies before it is an earlier pass over the bars, and drawn over
+        // this one it would show values the curve no longer has.
         if (older.position > newer.position || newer.position - older.position > 0.25f)
-            continue;
+            break;
 
         g.setColour (white ((1.0f - (float) i / (float) trailCount) * 0.72f));
         g.drawLine (juce::Line<float> (toPoint (older), toPoint (newer)), 2.0f);

@@ -226,6 +226,12 @@ void TarnwellAudioProcessor::parseGrid()
         gridEntries[i].store (entries[i].pack());
 }
 
+void TarnwellAudioProcessor::notifyNonParameterStateChanged()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -65,6 +65,12 @@ public:
     void setGridEntry (int effect, tw::GridEntry entry);
     void parseGrid();
 
+    /** Tells the host that state outside the parameters changed (the chain order,
+        the grid, the folded cards), so that it marks the project as modified and
+        saves the edit. The editor calls it after each such edit of its own.
+        Message thread only. */
+    void notifyNonParameterStateChanged();
+
     //==============================================================================
     // Root properties of the state tree. Every write goes through here so that it
     // never overlaps a host's state copy or replacement on another thread.

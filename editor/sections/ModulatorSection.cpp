@@ -126,6 +126,12 @@ void ModulatorSection::rebuildModulatorControls()
     addAndMakeVisible (named (*phaseKnob, "phaseKnob"));
     addAndMakeVisible (named (*stepEditor, "stepEditor"));
 
+    // Made after the section took its look: the knobs' text boxes were built
+    // with the default one and are rebuilt with the inherited one.
+    for (auto* control : std::initializer_list<juce::Component*> { shapeMenu.get(), rateMenu.get(), stepsMenu.get(),
+                                                                   smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
+        control->sendLookAndFeelChange();
+
     routeSignature.clear();
     stepsMode = plainValue (paramIndex (tw::modMode)) > 0.5f;
     resized();

@@ -1,25 +1,13 @@
 #include "GridView.h"
 
 #include "editor/Theme.h"
+#include "MenuTexts.h"
 #include "editor/EffectNames.h"
 
 namespace
 {
 constexpr int switchLeft = 116, switchWidth = 40;
 constexpr int bandLeft = 166;
-
-juce::StringArray stepCountTexts()
-{
-    juce::StringArray texts;
-    for (int n = 1; n <= tw::numSteps; ++n)
-        texts.add (juce::String (n));
-    return texts;
-}
-
-juce::StringArray rateTexts()
-{
-    return juce::StringArray::fromTokens (tw::getParamSpecs()[tw::grid_rate].choices, "|", "");
-}
 
 int onSwitchOf (int effectId) { return tw::effectSwitchTable[(size_t) effectId].onParam; }
 } // namespace
@@ -62,8 +50,8 @@ bool GridView::ShownState::operator== (const ShownState& other) const noexcept
 
 GridView::GridView (TarnwellAudioProcessor& p)
     : processor (p),
-      rateMenu (p, tw::grid_rate, rateTexts(), 0),
-      stepsMenu (p, tw::grid_length, stepCountTexts(), 1)
+      rateMenu (p, tw::grid_rate, tw::getChoiceNames (tw::grid_rate), 0),
+      stepsMenu (p, tw::grid_length, tw::getStepCountNames(), 1)
 {
     rateMenu.setTooltip ("The length of one grid cell");
     stepsMenu.setTooltip ("How many cells before the grid repeats");

@@ -1,5 +1,6 @@
 #include "ModulatorSection.h"
 
+#include "MenuTexts.h"
 #include "editor/Theme.h"
 #include "editor/controls/RouteTargets.h"
 
@@ -7,17 +8,10 @@ namespace
 {
 constexpr int routeRowHeight = 30;
 
-juce::StringArray choicesOf (int paramIndex)
+const juce::StringArray& rateNames()
 {
-    return juce::StringArray::fromTokens (tw::getParamSpecs()[(size_t) paramIndex].choices, "|", "");
-}
-
-juce::StringArray stepCountTexts()
-{
-    juce::StringArray texts;
-    for (int n = 1; n <= tw::numSteps; ++n)
-        texts.add (juce::String (n));
-    return texts;
+    static const auto names = tw::getChoiceNames (tw::modParam (0, tw::modRate));
+    return names;
 }
 
 // The waves as the tabs name them, short enough for a tab's line.
@@ -93,9 +87,9 @@ void ModulatorSection::rebuildModulatorControls()
     lfoButton.setColour (juce::TextButton::buttonOnColourId, colour);
     stepsButton.setColour (juce::TextButton::buttonOnColourId, colour);
 
-    shapeMenu = std::make_unique<ParamMenu> (processor, paramIndex (tw::modShape), choicesOf (paramIndex (tw::modShape)), 0);
-    rateMenu = std::make_unique<ParamMenu> (processor, paramIndex (tw::modRate), choicesOf (paramIndex (tw::modRate)), 0);
-    stepsMenu = std::make_unique<ParamMenu> (processor, paramIndex (tw::modLength), stepCountTexts(), 1);
+    shapeMenu = std::make_unique<ParamMenu> (processor, paramIndex (tw::modShape), tw::getChoiceNames (paramIndex (tw::modShape)), 0);
+    rateMenu = std::make_unique<ParamMenu> (processor, paramIndex (tw::modRate), rateNames(), 0);
+    stepsMenu = std::make_unique<ParamMenu> (processor, paramIndex (tw::modLength), tw::getStepCountNames(), 1);
     shapeMenu->setTooltip ("The LFO's wave. Random shapes repeat with the song position.");
     rateMenu->setTooltip ("LFO: the length of one cycle. Steps: the length of one step.");
     stepsMenu->setTooltip ("How many steps before the pattern repeats");
@@ -368,10 +362,9 @@ juce::String ModulatorSection::Tab::describeMode() const
     const auto& processor = section.processor;
     const auto snapshot = tw::readModulatorSnapshot (processor, index);
     const auto rateIndex = juce::roundToInt (section.plainValue (tw::modParam (index, tw::modRate)));
-    const auto rateNames = choicesOf (tw::modParam (index, tw::modRate));
 
     auto text = (snapshot.stepsMode ? juce::String ("STEPS") : tabWaveNames[snapshot.shape]) + "  "
-                + (juce::isPositiveAndBelow (rateIndex, rateNames.size()) ? rateNames[rateIndex] : juce::String());
+                + (juce::isPositiveAndBelow (rateIndex, rateNames().size()) ? rateNames()[rateIndex] : juce::String());
 
     const auto multiplier = tw::getXySpeedMultiplier (processor);
 

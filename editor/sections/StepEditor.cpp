@@ -1,5 +1,6 @@
 #include "StepEditor.h"
 
+#include "MenuTexts.h"
 #include "editor/Theme.h"
 
 #include <algorithm>
@@ -24,20 +25,15 @@ enum PatternTool
     shiftRight
 };
 
-juce::StringArray choicesOf (int paramIndex)
-{
-    return juce::StringArray::fromTokens (tw::getParamSpecs()[(size_t) paramIndex].choices, "|", "");
-}
-
 const juce::StringArray& stepShapeNames()
 {
-    static const auto names = choicesOf (tw::modParam (0, tw::modStepShape0));
+    static const auto names = tw::getChoiceNames (tw::modParam (0, tw::modStepShape0));
     return names;
 }
 
 const juce::StringArray& lfoShapeNames()
 {
-    static const auto names = choicesOf (tw::modParam (0, tw::modShape));
+    static const auto names = tw::getChoiceNames (tw::modParam (0, tw::modShape));
     return names;
 }
 
@@ -61,26 +57,17 @@ juce::Path makeStepShapeIcon (int shape, juce::Rectangle<float> box)
     const auto x = box.getX(), y = box.getY(), r = box.getRight(), b = box.getBottom();
     juce::Path path;
 
+    const auto polyline = [&path] (std::initializer_list<juce::Point<float>> points) {
+        path.startNewSubPath (*points.begin());
+        for (auto it = points.begin() + 1; it != points.end(); ++it)
+            path.lineTo (*it);
+    };
+
     switch (shape)
     {
-        case tw::stepSquare:
-            path.startNewSubPath (x, b);
-            path.lineTo (x, y);
-            path.lineTo (r, y);
-            path.lineTo (r, b);
-            break;
-
-        case tw::stepRampDown:
-            path.startNewSubPath (x, b);
-            path.lineTo (x, y);
-            path.lineTo (r, b);
-            break;
-
-        case tw::stepRampUp:
-            path.startNewSubPath (x, b);
-            path.lineTo (r, y);
-            path.lineTo (r, b);
-            break;
+        case tw::stepSquare:   polyline ({ { x, b }, { x, y }, { r, y }, { r, b } }); break;
+        case tw::stepRampDown: polyline ({ { x, b }, { x, y }, { r, b } }); break;
+        case tw::stepRampUp:   polyline ({ { x, b }, { r, y }, { r, b } }); break;
 
         case tw::stepCurve:
             path.startNewSubPath (x, b);

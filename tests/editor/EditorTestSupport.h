@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "tests/core/ProcessorDriver.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,44 +60,52 @@ private:
     juce::Point<float> downPosition;
 };
 
-/** Counts what the host hears: change gestures per parameter and changes of
-    the state that are not parameters. */
-class HostListener final : public juce::AudioProcessorListener
+/** What the host hears from one processor for as long as this lives: change
+    gestures per parameter and changes of the state that are not parameters. */
+class HostListener final
 {
 public:
-    explicit HostListener (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostListener() override { processor.removeListener (this); }
+    explicit HostListener (juce::AudioProcessor& p) : processor (p) { processor.addListener (&recorded); }
+    ~HostListener() { processor.removeListener (&recorded); }
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    int totalBegins() const { return (int) recorded.begins.size(); }
+    int totalEnds() const { return (int) recorded.ends.size(); }
+    int stateChanges() const { return recorded.stateChanges; }
 
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++stateChanges;
-    }
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    int totalBegins() const { return total (begins); }
-    int totalEnds() const { return total (ends); }
+    /** How many gestures began, per parameter index. */
+    std::map<int, int> beginCounts() const { return countPerIndex (recorded.begins); }
 
     /** Every parameter's gestures began as often as they ended. */
-    bool allClosed() const { return begins == ends; }
-
-    std::map<int, int> begins, ends;
-    int stateChanges = 0;
+    bool allClosed() const { return countPerIndex (recorded.begins) == countPerIndex (recorded.ends); }
 
 private:
-    static int total (const std::map<int, int>& counts)
+    static std::map<int, int> countPerIndex (const std::vector<int>& indices)
     {
-        int sum = 0;
-        for (const auto& [index, count] : counts)
-            sum += count;
-        return sum;
+        std::map<int, int> counts;
+        for (auto index : indices)
+            ++counts[index];
+        return counts;
     }
 
     juce::AudioProcessor& processor;
+    GestureRecorder recorded;
+};
+
+/** A component of a given size in the editor's look, for as long as it lives. */
+template <typename ComponentType>
+struct Themed
+{
+    template <typename... Args>
+    Themed (juce::LookAndFeel& look, int width, int height, Args&&... args)
+        : component (std::forward<Args> (args)...)
+    {
+        component.setLookAndFeel (&look);
+        component.setBounds (0, 0, width, height);
+    }
+
+    ~Themed() { component.setLookAndFeel (nullptr); }
+
+    ComponentType component;
 };
 
 /** Plays silence through the processor for a while, so the grid step, the

@@ -14,14 +14,7 @@ namespace
 // default chain order (row 0 Stutter, row 3 Filter).
 struct GridViewTest : ::testing::Test
 {
-    GridViewTest()
-    {
-        setCleanPatch (processor);
-        view.setLookAndFeel (&lookAndFeel);
-        view.setBounds (0, 0, 1224, 384);
-    }
-
-    ~GridViewTest() override { view.setLookAndFeel (nullptr); }
+    GridViewTest() { setCleanPatch (processor); }
 
     GridViewLayout layout() const { return { view.getWidth(), view.getHeight() }; }
     juce::Point<float> cell (int row, int column) const { return layout().cellArea (row, column).getCentre(); }
@@ -43,7 +36,8 @@ struct GridViewTest : ::testing::Test
     TarnwellLookAndFeel lookAndFeel;
     ProcessorDriver driver;
     TarnwellAudioProcessor& processor = driver.processor;
-    GridView view { processor };
+    Themed<GridView> themed { lookAndFeel, 1224, 384, processor };
+    GridView& view = themed.component;
     Mouse mouse { view };
     HostListener host { processor };
 };
@@ -68,7 +62,7 @@ TEST_F (GridViewTest, PaintingADragSetsTheCellsItCrossesAndSwitchesTheRowAndEffe
     EXPECT_EQ (entryOfRow (7), tw::GridEntry {});
     EXPECT_EQ (processor.getStateProperty ("grid").toString().upToFirstOccurrenceOf (",", false, false), "1020:1")
         << "the stored grid follows";
-    EXPECT_GT (host.stateChanges, 0) << "the host hears of a change it cannot see as a parameter";
+    EXPECT_GT (host.stateChanges(), 0) << "the host hears of a change it cannot see as a parameter";
 }
 
 TEST_F (GridViewTest, ErasingADragClearsCellsAndLeavesTheSwitches)

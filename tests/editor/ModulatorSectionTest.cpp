@@ -107,7 +107,7 @@ TEST_F (ModulatorSectionTest, ModeButtonsSwapTheControlsAndTheirPlaces)
     EXPECT_EQ (layoutNow(), (std::vector<int> { -1, 264, 332, 424, 492, 560 }));
     EXPECT_TRUE (child<juce::Button> ("stepsButton").getToggleState());
     EXPECT_FALSE (child<juce::Button> ("lfoButton").getToggleState());
-    EXPECT_EQ (host.begins, (std::map<int, int> { { tw::modParam (0, tw::modMode), 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { tw::modParam (0, tw::modMode), 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 

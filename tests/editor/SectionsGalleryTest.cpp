@@ -71,23 +71,6 @@ struct SectionsGallery : ::testing::Test
     ProcessorDriver driver;
     TarnwellAudioProcessor& processor = driver.processor;
 };
-
-/** Holds a component under the look-and-feel for as long as it is drawn. */
-template <typename ComponentType>
-struct Themed
-{
-    template <typename... Args>
-    Themed (juce::LookAndFeel& look, int width, int height, Args&&... args)
-        : component (std::forward<Args> (args)...)
-    {
-        component.setLookAndFeel (&look);
-        component.setBounds (0, 0, width, height);
-    }
-
-    ~Themed() { component.setLookAndFeel (nullptr); }
-
-    ComponentType component;
-};
 } // namespace
 
 TEST_F (SectionsGallery, ModulatorSectionInStepsAndLfoMode)

@@ -92,7 +92,7 @@ TEST_F (StepEditorTest, LevelDragFillsTheStepsItCrossesInsideTheLengthAndOpensOn
     }
 
     // The second drag event wrote step 7 again: still one gesture for it.
-    EXPECT_EQ (host.begins, (std::map<int, int> { { levelParam (5), 1 }, { levelParam (6), 1 }, { levelParam (7), 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { levelParam (5), 1 }, { levelParam (6), 1 }, { levelParam (7), 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 

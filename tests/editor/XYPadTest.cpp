@@ -13,14 +13,7 @@ namespace
 // A pad of the size the main panel gives it: inner width 200, plot 188 wide.
 struct XYPadTest : ::testing::Test
 {
-    XYPadTest()
-    {
-        setCleanPatch (processor);
-        pad.setLookAndFeel (&lookAndFeel);
-        pad.setBounds (0, 0, 236, 384);
-    }
-
-    ~XYPadTest() override { pad.setLookAndFeel (nullptr); }
+    XYPadTest() { setCleanPatch (processor); }
 
     float x() const { return plainValue (processor, tw::xy_x); }
     float y() const { return plainValue (processor, tw::xy_y); }
@@ -36,7 +29,8 @@ struct XYPadTest : ::testing::Test
     TarnwellLookAndFeel lookAndFeel;
     ProcessorDriver driver;
     TarnwellAudioProcessor& processor = driver.processor;
-    XYPad pad { processor };
+    Themed<XYPad> themed { lookAndFeel, 236, 384, processor };
+    XYPad& pad = themed.component;
     Mouse mouse { pad };
     HostListener host { processor };
 };
@@ -55,7 +49,7 @@ TEST_F (XYPadTest, PressInsideFollowsTheMouseClampedAndReleaseOutsideEndsBothGes
 
     mouse.release ({ -500.0f, 900.0f });
     EXPECT_EQ (x(), 100.0f) << "the release does not move the point";
-    EXPECT_EQ (host.begins, (std::map<int, int> { { tw::xy_x, 1 }, { tw::xy_y, 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { tw::xy_x, 1 }, { tw::xy_y, 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 
@@ -186,6 +180,18 @@ TEST_F (XYPadTest, TrailGrowsWhileThePointMovesAndShrinksAwayOnceItRests)
 
     EXPECT_EQ (pad.getTrailCount(), XYPad::trailSize);
 
+    // The ring has wrapped: the trail, in the accent colour, still reaches back to
+    // a point of eleven ticks ago.
+    const auto earlier = XYPadLayout (pad.getWidth(), pad.getHeight()).toPlot (10.0f + 2.5f * 19.0f, 50.0f + 1.5f * 19.0f);
+    const auto redNear = [&earlier] (const juce::Image& image) {
+        auto red = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                red = juce::jmax (red, (int) image.getPixelAt ((int) earlier.x + dx, (int) earlier.y + dy).getRed());
+        return red;
+    };
+    const auto withTrail = redNear (snapshot (pad));
+
     while (pad.getTrailCount() > 1)
     {
         const auto before = pad.getTrailCount();
@@ -194,6 +200,7 @@ TEST_F (XYPadTest, TrailGrowsWhileThePointMovesAndShrinksAwayOnceItRests)
     }
 
     EXPECT_FALSE (pad.refresh()) << "a still pad with no trail repaints nothing";
+    EXPECT_GT (withTrail, redNear (snapshot (pad)) + 40);
 }
 
 TEST_F (XYPadTest, EndsHeldGesturesWhenDestroyed)

@@ -224,8 +224,8 @@ void GridView::paint (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     const GridViewLayout layout (w, h);
 
-    tw::drawCard (g, { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) },
-                  tw::Palette::accent, false, true, 12.0f);
+    card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) },
+               tw::Palette::accent, false, true, 12.0f);
     tw::drawSlot (g, { 156.0f, 48.0f, (float) (juce::jmax (0, w - 178) + 8), (float) (10 * layout.rowHeight + 8) }, 6.0f);
 
     const auto length = juce::jlimit (1, tw::numSteps, juce::roundToInt (processor.rawParameterValues[tw::grid_length]->load()));

@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "editor/controls/ParamMenu.h"
+#include "editor/sections/CardCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -80,6 +81,7 @@ private:
     int lastColumn = -1;
     int dragRow = -1;
     ShownState lastDrawn;
+    CardCache card;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GridView)
 };

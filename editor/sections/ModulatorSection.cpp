@@ -328,8 +328,8 @@ void ModulatorSection::paint (juce::Graphics& g)
     const auto columnWidth = juce::jmin (250, innerWidth);
     const auto columnX = (float) (18 + innerWidth - columnWidth);
 
-    tw::drawCard (g, { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) },
-                  tw::getModulatorColour (selectedModulator), false, true, 12.0f);
+    card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) },
+               tw::getModulatorColour (selectedModulator), false, true, 12.0f);
 
     g.setColour (tw::Palette::text.withAlpha (0.6f));
     g.setFont (tw::makeUiFont (12.0f));

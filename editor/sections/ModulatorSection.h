@@ -4,6 +4,7 @@
 #include "editor/controls/Knob.h"
 #include "editor/controls/ParamMenu.h"
 #include "editor/controls/RouteRow.h"
+#include "editor/sections/CardCache.h"
 #include "editor/sections/StepEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -96,6 +97,7 @@ private:
     std::vector<std::unique_ptr<RouteRow>> routeRows;
     juce::String routeSignature;
     bool stepsMode = false;
+    CardCache card;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorSection)
 };

@@ -229,8 +229,8 @@ void XYPad::paint (juce::Graphics& g)
     const auto a = layout.innerWidth, p = layout.plotWidth;
     const auto xValue = processor.xyPosition[0].load(), yValue = processor.xyPosition[1].load();
 
-    tw::drawCard (g, { 4.0f, 4.0f, (float) juce::jmax (getWidth() - 8, 0), (float) juce::jmax (juce::jmax (getHeight() - 8, 0) - 3, 0) },
-                  tw::Palette::accent, true, true, 12.0f);
+    card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (getWidth() - 8, 0), (float) juce::jmax (juce::jmax (getHeight() - 8, 0) - 3, 0) },
+               tw::Palette::accent, true, true, 12.0f);
 
     g.setFont (tw::makeUiFont (14.0f));
     g.setColour (tw::Palette::text.withAlpha ((juce::uint8) 0xcc));

@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "editor/controls/RouteRow.h"
+#include "editor/sections/CardCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,6 +93,7 @@ private:
     int xyTrailCount = 0;
     juce::Point<float> lastXyPoint { -1.0f, -1.0f };
     bool gestureOpen = false;
+    CardCache card;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYPad)
 };

@@ -108,6 +108,27 @@ struct Themed
     ComponentType component;
 };
 
+/** A processor with a play head, one component of it in the editor's look,
+    the mouse on that component and the host's view of the processor. */
+template <typename ComponentType>
+struct SectionFixture : ::testing::Test
+{
+    template <typename... Extra>
+    SectionFixture (int width, int height, Extra... extra)
+        : themed (lookAndFeel, width, height, processor, extra...)
+    {
+        setCleanPatch (processor);
+    }
+
+    TarnwellLookAndFeel lookAndFeel;
+    ProcessorDriver driver;
+    TarnwellAudioProcessor& processor = driver.processor;
+    Themed<ComponentType> themed;
+    ComponentType& component = themed.component;
+    Mouse mouse { component };
+    HostListener host { processor };
+};
+
 /** Plays silence through the processor for a while, so the grid step, the
     modulator positions and outputs and the XY position are real. */
 inline void play (ProcessorDriver& driver, int blocks, int blockSize = 512)

@@ -12,9 +12,9 @@ namespace
 {
 // A grid view of the size the main panel gives it, over a clean patch in the
 // default chain order (row 0 Stutter, row 3 Filter).
-struct GridViewTest : ::testing::Test
+struct GridViewTest : SectionFixture<GridView>
 {
-    GridViewTest() { setCleanPatch (processor); }
+    GridViewTest() : SectionFixture (1224, 384) {}
 
     GridViewLayout layout() const { return { view.getWidth(), view.getHeight() }; }
     juce::Point<float> cell (int row, int column) const { return layout().cellArea (row, column).getCentre(); }
@@ -33,13 +33,7 @@ struct GridViewTest : ::testing::Test
         throw std::runtime_error ("no CLEAR button");
     }
 
-    TarnwellLookAndFeel lookAndFeel;
-    ProcessorDriver driver;
-    TarnwellAudioProcessor& processor = driver.processor;
-    Themed<GridView> themed { lookAndFeel, 1224, 384, processor };
-    GridView& view = themed.component;
-    Mouse mouse { view };
-    HostListener host { processor };
+    GridView& view = component;
 };
 
 uint16_t columns (int first, int last)

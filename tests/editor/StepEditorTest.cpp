@@ -15,11 +15,10 @@ int shapeParam (int step) { return tw::modParam (modulator, tw::modStepShape0 + 
 
 // One step editor of the size the modulator section gives it, in Steps mode
 // over a known pattern: 16 steps, all levels 50, all shapes Square.
-struct StepEditorTest : ::testing::Test
+struct StepEditorTest : SectionFixture<StepEditor>
 {
-    StepEditorTest()
+    StepEditorTest() : SectionFixture (806, 232, modulator)
     {
-        setCleanPatch (processor);
         setPlain (processor, tw::modParam (modulator, tw::modMode), 1.0f);
         setPlain (processor, tw::modParam (modulator, tw::modLength), 16.0f);
 
@@ -28,8 +27,6 @@ struct StepEditorTest : ::testing::Test
             setPlain (processor, levelParam (s), 50.0f);
             setPlain (processor, shapeParam (s), 0.0f);
         }
-
-        editor.setBounds (0, 0, 806, 232);
     }
 
     StepEditorLayout layout() const { return { editor.getWidth(), editor.getHeight(), true }; }
@@ -49,11 +46,7 @@ struct StepEditorTest : ::testing::Test
     float level (int step) const { return plainValue (processor, levelParam (step)); }
     int shape (int step) const { return juce::roundToInt (plainValue (processor, shapeParam (step))); }
 
-    ProcessorDriver driver;
-    TarnwellAudioProcessor& processor = driver.processor;
-    StepEditor editor { processor, modulator };
-    Mouse mouse { editor };
-    HostListener host { processor };
+    StepEditor& editor = component;
 };
 } // namespace
 

@@ -11,9 +11,9 @@ using namespace tw::test;
 namespace
 {
 // A pad of the size the main panel gives it: inner width 200, plot 188 wide.
-struct XYPadTest : ::testing::Test
+struct XYPadTest : SectionFixture<XYPad>
 {
-    XYPadTest() { setCleanPatch (processor); }
+    XYPadTest() : SectionFixture (236, 384) {}
 
     float x() const { return plainValue (processor, tw::xy_x); }
     float y() const { return plainValue (processor, tw::xy_y); }
@@ -26,13 +26,7 @@ struct XYPadTest : ::testing::Test
         play (driver, 1, 64);
     }
 
-    TarnwellLookAndFeel lookAndFeel;
-    ProcessorDriver driver;
-    TarnwellAudioProcessor& processor = driver.processor;
-    Themed<XYPad> themed { lookAndFeel, 236, 384, processor };
-    XYPad& pad = themed.component;
-    Mouse mouse { pad };
-    HostListener host { processor };
+    XYPad& pad = component;
 };
 } // namespace
 

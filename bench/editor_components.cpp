@@ -58,7 +58,8 @@ void benchRepaint (benchmark::State& state, int width, int height, Refresh&& ref
     const auto scale = (float) state.range (0) / 100.0f;
     Scene scene;
 
-    auto component = [&] {
+    auto component = [&]
+    {
         if constexpr (std::is_same_v<ComponentType, StepEditor>)
             return std::make_unique<StepEditor> (scene.driver.processor, 0);
         else
@@ -67,7 +68,8 @@ void benchRepaint (benchmark::State& state, int width, int height, Refresh&& ref
 
     component->setLookAndFeel (&scene.lookAndFeel);
     component->setBounds (0, 0, width, height);
-    scene.play (40, [&] { refresh (*component); });
+    scene.play (40, [&]
+        { refresh (*component); });
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
 
@@ -83,22 +85,26 @@ void benchRepaint (benchmark::State& state, int width, int height, Refresh&& ref
 
 void ModulatorSectionRepaint (benchmark::State& state)
 {
-    benchRepaint<ModulatorSection> (state, 1224, 384, [] (ModulatorSection& c) { c.refresh(); });
+    benchRepaint<ModulatorSection> (state, 1224, 384, [] (ModulatorSection& c)
+        { c.refresh(); });
 }
 
 void StepEditorRepaint (benchmark::State& state)
 {
-    benchRepaint<StepEditor> (state, 806, 232, [] (StepEditor& c) { c.advanceTrail(); });
+    benchRepaint<StepEditor> (state, 806, 232, [] (StepEditor& c)
+        { c.advanceTrail(); });
 }
 
 void GridViewRepaint (benchmark::State& state)
 {
-    benchRepaint<GridView> (state, 1224, 384, [] (GridView& c) { c.refreshGridStep(); });
+    benchRepaint<GridView> (state, 1224, 384, [] (GridView& c)
+        { c.refreshGridStep(); });
 }
 
 void XYPadRepaint (benchmark::State& state)
 {
-    benchRepaint<XYPad> (state, 236, 384, [] (XYPad& c) { c.refresh(); });
+    benchRepaint<XYPad> (state, 236, 384, [] (XYPad& c)
+        { c.refresh(); });
 }
 } // namespace
 

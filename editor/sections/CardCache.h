@@ -15,8 +15,7 @@ public:
     CardCache() = default;
 
     /** Draws the card in `area` as drawCard would, for a component of `size`. */
-    void draw (juce::Graphics&, juce::Rectangle<int> size, juce::Rectangle<float> area, juce::Colour accent,
-               bool accentBar, bool screws, float cornerSize);
+    void draw (juce::Graphics&, juce::Rectangle<int> size, juce::Rectangle<float> area, juce::Colour accent, bool accentBar, bool screws, float cornerSize);
 
 private:
     struct Key

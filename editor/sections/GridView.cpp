@@ -1,8 +1,8 @@
 #include "GridView.h"
 
-#include "editor/Theme.h"
 #include "MenuTexts.h"
 #include "editor/EffectNames.h"
+#include "editor/Theme.h"
 
 namespace
 {
@@ -14,9 +14,9 @@ int onSwitchOf (int effectId) { return tw::effectSwitchTable[(size_t) effectId].
 
 //==============================================================================
 GridViewLayout::GridViewLayout (int width, int height)
-    : rowHeight (juce::jmax (0, (height - 72) / 10)),
-      bandWidth (juce::jmax (0, width - 184)),
-      columnWidth ((float) bandWidth / (float) tw::numSteps)
+    : rowHeight (juce::jmax (0, (height - 72) / 10))
+    , bandWidth (juce::jmax (0, width - 184))
+    , columnWidth ((float) bandWidth / (float) tw::numSteps)
 {
 }
 
@@ -32,8 +32,7 @@ juce::Rectangle<int> GridViewLayout::switchArea (int row) const
 
 juce::Rectangle<float> GridViewLayout::cellArea (int row, int column) const
 {
-    return { 168.0f + (float) column * columnWidth, (float) rowTop (row) + 3.0f,
-             juce::jmax (0.0f, columnWidth - 4.0f), (float) juce::jmax (0, rowHeight - 6) };
+    return { 168.0f + (float) column * columnWidth, (float) rowTop (row) + 3.0f, juce::jmax (0.0f, columnWidth - 4.0f), (float) juce::jmax (0, rowHeight - 6) };
 }
 
 int GridViewLayout::columnAtX (int x) const noexcept
@@ -49,14 +48,14 @@ bool GridView::ShownState::operator== (const ShownState& other) const noexcept
 }
 
 GridView::GridView (TarnwellAudioProcessor& p)
-    : processor (p),
-      rateMenu (p, tw::grid_rate, tw::getChoiceNames (tw::grid_rate), 0),
-      stepsMenu (p, tw::grid_length, tw::getStepCountNames(), 1)
+    : processor (p)
+    , rateMenu (p, tw::grid_rate, tw::getChoiceNames (tw::grid_rate), 0)
+    , stepsMenu (p, tw::grid_length, tw::getStepCountNames(), 1)
 {
     rateMenu.setTooltip ("The length of one grid cell");
     stepsMenu.setTooltip ("How many cells before the grid repeats");
 
-    for (auto [label, text] : { std::pair { &rateLabel, "RATE" }, std::pair { &stepsLabel, "STEPS" } })
+    for (auto [label, text] : { std::pair{ &rateLabel, "RATE" }, std::pair{ &stepsLabel, "STEPS" } })
     {
         label->setFont (tw::makeUiFont (10.0f));
         label->setColour (juce::Label::textColourId, tw::Palette::textDim);
@@ -69,7 +68,8 @@ GridView::GridView (TarnwellAudioProcessor& p)
     addAndMakeVisible (stepsMenu);
 
     clearButton.setTooltip ("Clear the whole grid");
-    clearButton.onClick = [this] { clearGrid(); };
+    clearButton.onClick = [this]
+    { clearGrid(); };
     addAndMakeVisible (clearButton);
 }
 
@@ -135,7 +135,7 @@ void GridView::applyCell (int row, int column)
 
     setEntry (effectId, entry);
 
-    if (paintValue && ! isEffectOn (effectId))
+    if (paintValue && !isEffectOn (effectId))
         processor.setParameterValue (onSwitchOf (effectId), 1.0f);
 
     repaint();
@@ -163,7 +163,7 @@ void GridView::mouseDown (const juce::MouseEvent& e)
         {
             const auto effectId = order[(size_t) row];
             auto entry = processor.getGridEntry (effectId);
-            entry.enabled = ! entry.enabled;
+            entry.enabled = !entry.enabled;
             setEntry (effectId, entry);
             painting = false;
             repaint();
@@ -189,7 +189,7 @@ void GridView::mouseDrag (const juce::MouseEvent& e)
 {
     const GridViewLayout layout (getWidth(), getHeight());
 
-    if (! painting || layout.bandWidth <= 0)
+    if (!painting || layout.bandWidth <= 0)
         return;
 
     const auto column = layout.columnAtX (e.getPosition().x);
@@ -224,8 +224,7 @@ void GridView::paint (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     const GridViewLayout layout (w, h);
 
-    card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) },
-               tw::Palette::accent, false, true, 12.0f);
+    card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) }, tw::Palette::accent, false, true, 12.0f);
     tw::drawSlot (g, { 156.0f, 48.0f, (float) (juce::jmax (0, w - 178) + 8), (float) (10 * layout.rowHeight + 8) }, 6.0f);
 
     const auto length = juce::jlimit (1, tw::numSteps, juce::roundToInt (processor.rawParameterValues[tw::grid_length]->load()));
@@ -238,8 +237,9 @@ void GridView::paint (juce::Graphics& g)
     g.setColour (tw::Palette::textDim);
     g.setFont (tw::makeUiFont (10.0f));
     g.drawText ("Paint cells to play an effect only on those steps",
-                juce::Rectangle<int> (214, 18, juce::jmax (0, w - 232), juce::jlimit (0, 24, h - 36)),
-                juce::Justification::centredLeft, true);
+        juce::Rectangle<int> (214, 18, juce::jmax (0, w - 232), juce::jlimit (0, 24, h - 36)),
+        juce::Justification::centredLeft,
+        true);
 }
 
 void GridView::paintRow (juce::Graphics& g, const GridViewLayout& layout, int row, int effectId, int step, int length) const
@@ -276,11 +276,10 @@ void GridView::paintRow (juce::Graphics& g, const GridViewLayout& layout, int ro
                 g.fillRoundedRectangle (cell.expanded (2.5f), 5.0f);
             }
 
-            if (! current)
+            if (!current)
                 alpha *= 0.8f;
 
-            g.setGradientFill (juce::ColourGradient (colour.brighter (0.4f).withAlpha (alpha), 0.0f, cell.getY(),
-                                                     colour.darker (0.4f).withAlpha (alpha), 0.0f, cell.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (colour.brighter (0.4f).withAlpha (alpha), 0.0f, cell.getY(), colour.darker (0.4f).withAlpha (alpha), 0.0f, cell.getBottom(), false));
             g.fillRoundedRectangle (cell, 3.0f);
 
             if (cell.getWidth() > 6.0f)

@@ -15,7 +15,7 @@ const juce::StringArray& rateNames()
 }
 
 // The waves as the tabs name them, short enough for a tab's line.
-const juce::StringArray tabWaveNames { "SINE", "TRIANGLE", "SAW UP", "SAW DOWN", "SQUARE", "RANDOM", "SMOOTH RND" };
+const juce::StringArray tabWaveNames{ "SINE", "TRIANGLE", "SAW UP", "SAW DOWN", "SQUARE", "RANDOM", "SMOOTH RND" };
 
 template <typename ComponentType>
 ComponentType& named (ComponentType& component, const juce::String& id)
@@ -35,7 +35,7 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
         addAndMakeVisible (*tabs.back());
     }
 
-    for (auto [label, text] : { std::pair { &shapeLabel, "SHAPE" }, std::pair { &rateLabel, "RATE" }, std::pair { &stepsLabel, "STEPS" } })
+    for (auto [label, text] : { std::pair{ &shapeLabel, "SHAPE" }, std::pair{ &rateLabel, "RATE" }, std::pair{ &stepsLabel, "STEPS" } })
     {
         label->setFont (tw::makeUiFont (10.0f));
         label->setColour (juce::Label::textColourId, tw::Palette::textDim);
@@ -43,10 +43,11 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
         label->setText (text, juce::dontSendNotification);
     }
 
-    for (auto [button, value, id] : { std::tuple { &lfoButton, 0.0f, "lfoButton" }, std::tuple { &stepsButton, 1.0f, "stepsButton" } })
+    for (auto [button, value, id] : { std::tuple{ &lfoButton, 0.0f, "lfoButton" }, std::tuple{ &stepsButton, 1.0f, "stepsButton" } })
     {
         button->setClickingTogglesState (false);
-        button->onClick = [this, value = value] {
+        button->onClick = [this, value = value]
+        {
             if (modeAttachment != nullptr)
                 modeAttachment->setValueAsCompleteGesture (value);
         };
@@ -57,7 +58,8 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
     stepsButton.setTooltip ("Steps: a 16-step sequence; draw the levels, pick a shape per step");
 
     addTargetButton.setTooltip ("Send this modulator to another knob (or right-click any knob)");
-    addTargetButton.onClick = [this] { addTarget(); };
+    addTargetButton.onClick = [this]
+    { addTarget(); };
     addAndMakeVisible (named (addTargetButton, "addTargetButton"));
 
     routeViewport.setViewedComponent (&routeList, false);
@@ -78,7 +80,8 @@ void ModulatorSection::rebuildModulatorControls()
 
     modeAttachment = std::make_unique<juce::ParameterAttachment> (
         *processor.parameterObjects[(size_t) paramIndex (tw::modMode)],
-        [this] (float v) {
+        [this] (float v)
+        {
             lfoButton.setToggleState (v < 0.5f, juce::dontSendNotification);
             stepsButton.setToggleState (v >= 0.5f, juce::dontSendNotification);
         });
@@ -122,8 +125,7 @@ void ModulatorSection::rebuildModulatorControls()
 
     // Made after the section took its look: the knobs' text boxes were built
     // with the default one and are rebuilt with the inherited one.
-    for (auto* control : std::initializer_list<juce::Component*> { shapeMenu.get(), rateMenu.get(), stepsMenu.get(),
-                                                                   smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
+    for (auto* control : std::initializer_list<juce::Component*>{ shapeMenu.get(), rateMenu.get(), stepsMenu.get(), smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
         control->sendLookAndFeelChange();
 
     routeSignature.clear();
@@ -185,14 +187,14 @@ void ModulatorSection::addTarget()
 {
     juce::Component::SafePointer<ModulatorSection> safeThis (this);
 
-    tw::showTargetMenu (addTargetButton, [safeThis] (int paramIndex) {
+    tw::showTargetMenu (addTargetButton, [safeThis] (int paramIndex)
+        {
         if (safeThis == nullptr)
             return;
 
         // The modulator shown when the choice is made, which may differ from when the menu opened.
         safeThis->processor.addRoute (safeThis->selectedModulator, paramIndex);
-        safeThis->refresh();
-    });
+        safeThis->refresh(); });
 }
 
 void ModulatorSection::refresh()
@@ -297,8 +299,8 @@ void ModulatorSection::layoutBand (juce::Rectangle<int> band)
     if (shapeMenu == nullptr)
         return;
 
-    shapeMenu->setVisible (! stepsMode);
-    shapeLabel.setVisible (! stepsMode);
+    shapeMenu->setVisible (!stepsMode);
+    shapeLabel.setVisible (!stepsMode);
     stepsMenu->setVisible (stepsMode);
     stepsLabel.setVisible (stepsMode);
     swingKnob->setVisible (stepsMode);
@@ -312,7 +314,7 @@ void ModulatorSection::layoutBand (juce::Rectangle<int> band)
 
     for (auto* knob : { smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
     {
-        if (! knob->isVisible())
+        if (!knob->isVisible())
             continue;
 
         knob->setBounds (band.removeFromLeft (juce::jmin (66, band.getWidth())));
@@ -328,8 +330,7 @@ void ModulatorSection::paint (juce::Graphics& g)
     const auto columnWidth = juce::jmin (250, innerWidth);
     const auto columnX = (float) (18 + innerWidth - columnWidth);
 
-    card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) },
-               tw::getModulatorColour (selectedModulator), false, true, 12.0f);
+    card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) }, tw::getModulatorColour (selectedModulator), false, true, 12.0f);
 
     g.setColour (tw::Palette::text.withAlpha (0.6f));
     g.setFont (tw::makeUiFont (12.0f));
@@ -340,14 +341,16 @@ void ModulatorSection::paint (juce::Graphics& g)
         g.setColour (tw::Palette::textDim);
         g.setFont (tw::makeUiFont (11.0f));
         g.drawFittedText ("Nothing to move yet.\nAdd a target, or right-click any knob.",
-                          juce::Rectangle<int> ((int) columnX, 88, columnWidth, 40), juce::Justification::centred, 2);
+            juce::Rectangle<int> ((int) columnX, 88, columnWidth, 40),
+            juce::Justification::centred,
+            2);
     }
 }
 
 //==============================================================================
 ModulatorSection::Tab::Tab (ModulatorSection& owner, int modulatorIndex)
-    : section (owner),
-      index (modulatorIndex)
+    : section (owner)
+    , index (modulatorIndex)
 {
     setRepaintsOnMouseActivity (true);
 }
@@ -416,8 +419,7 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.fillRoundedRectangle ({ 1.0f, 2.5f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 6.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (isMouseOver() ? 0xff3a3a42 : 0xff303037), 0.0f, 1.0f,
-                                                 juce::Colour (0xff1c1c21), 0.0f, h - 1.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (isMouseOver() ? 0xff3a3a42 : 0xff303037), 0.0f, 1.0f, juce::Colour (0xff1c1c21), 0.0f, h - 1.0f, false));
         g.fillRoundedRectangle ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 6.0f);
 
         if (w - 6.0f > 6.0f)

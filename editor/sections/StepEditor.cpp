@@ -57,7 +57,8 @@ juce::Path makeStepShapeIcon (int shape, juce::Rectangle<float> box)
     const auto x = box.getX(), y = box.getY(), r = box.getRight(), b = box.getBottom();
     juce::Path path;
 
-    const auto polyline = [&path] (std::initializer_list<juce::Point<float>> points) {
+    const auto polyline = [&path] (std::initializer_list<juce::Point<float>> points)
+    {
         path.startNewSubPath (*points.begin());
         for (auto it = points.begin() + 1; it != points.end(); ++it)
             path.lineTo (*it);
@@ -65,9 +66,15 @@ juce::Path makeStepShapeIcon (int shape, juce::Rectangle<float> box)
 
     switch (shape)
     {
-        case tw::stepSquare:   polyline ({ { x, b }, { x, y }, { r, y }, { r, b } }); break;
-        case tw::stepRampDown: polyline ({ { x, b }, { x, y }, { r, b } }); break;
-        case tw::stepRampUp:   polyline ({ { x, b }, { r, y }, { r, b } }); break;
+        case tw::stepSquare:
+            polyline ({ { x, b }, { x, y }, { r, y }, { r, b } });
+            break;
+        case tw::stepRampDown:
+            polyline ({ { x, b }, { x, y }, { r, b } });
+            break;
+        case tw::stepRampUp:
+            polyline ({ { x, b }, { r, y }, { r, b } });
+            break;
 
         case tw::stepCurve:
             path.startNewSubPath (x, b);
@@ -135,9 +142,9 @@ float StepEditorLayout::levelAtY (float y) const noexcept
 
 //==============================================================================
 StepEditor::StepEditor (TarnwellAudioProcessor& p, int modulator)
-    : processor (p),
-      modulatorIndex (modulator),
-      colour (tw::getModulatorColour (modulator))
+    : processor (p)
+    , modulatorIndex (modulator)
+    , colour (tw::getModulatorColour (modulator))
 {
 }
 
@@ -201,7 +208,7 @@ void StepEditor::setHover (int step, bool inShapeRow)
 
 void StepEditor::mouseMove (const juce::MouseEvent& e)
 {
-    if (! isStepsMode())
+    if (!isStepsMode())
     {
         setHover (-1, false);
         return;
@@ -227,7 +234,7 @@ void StepEditor::mouseExit (const juce::MouseEvent&)
 
 void StepEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isStepsMode())
+    if (!isStepsMode())
         return;
 
     const StepEditorLayout layout (getWidth(), getHeight(), true);
@@ -330,11 +337,11 @@ void StepEditor::showStepMenu (int step)
 
     buildStepMenu (step, snapshot)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [safeThis, step, snapshot] (int result) { handleStepMenuResult (safeThis, step, snapshot, result); });
+            [safeThis, step, snapshot] (int result)
+            { handleStepMenuResult (safeThis, step, snapshot, result); });
 }
 
-void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> editor, int step,
-                                       const tw::ModulatorSnapshot& pattern, int result)
+void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> editor, int step, const tw::ModulatorSnapshot& pattern, int result)
 {
     if (result == 0 || editor == nullptr)
         return;
@@ -343,7 +350,8 @@ void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> 
     const auto n = juce::jlimit (1, tw::numSteps, pattern.length);
     const auto& levels = pattern.levels;
 
-    const auto writeLevels = [&self] (auto&& levelOfStep) {
+    const auto writeLevels = [&self] (auto&& levelOfStep)
+    {
         for (int k = 0; k < tw::numSteps; ++k)
             self.processor.setParameterValue (self.paramIndex (tw::modStepLevel0 + k), levelOfStep (k) * 100.0f);
     };
@@ -357,19 +365,26 @@ void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> 
         for (int k = 0; k < tw::numSteps; ++k)
             self.setStepShape (k, result - menuAllShapesBase);
     else if (result == allOn)
-        writeLevels ([] (int) { return 1.0f; });
+        writeLevels ([] (int)
+            { return 1.0f; });
     else if (result == allOff)
-        writeLevels ([] (int) { return 0.0f; });
+        writeLevels ([] (int)
+            { return 0.0f; });
     else if (result == invert)
-        writeLevels ([&] (int k) { return 1.0f - levels[(size_t) k]; });
+        writeLevels ([&] (int k)
+            { return 1.0f - levels[(size_t) k]; });
     else if (result == randomGates)
-        writeLevels ([&] (int) { return random.nextFloat() < 0.5f ? 1.0f : 0.0f; });
+        writeLevels ([&] (int)
+            { return random.nextFloat() < 0.5f ? 1.0f : 0.0f; });
     else if (result == randomLevels)
-        writeLevels ([&] (int) { return random.nextFloat(); });
+        writeLevels ([&] (int)
+            { return random.nextFloat(); });
     else if (result == shiftLeft)
-        writeLevels ([&] (int k) { return levels[(size_t) ((k + 1) % n)]; });
+        writeLevels ([&] (int k)
+            { return levels[(size_t) ((k + 1) % n)]; });
     else if (result == shiftRight)
-        writeLevels ([&] (int k) { return levels[(size_t) ((k + n - 1) % n)]; });
+        writeLevels ([&] (int k)
+            { return levels[(size_t) ((k + n - 1) % n)]; });
 
     self.repaint();
 }
@@ -456,14 +471,13 @@ void StepEditor::paint (juce::Graphics& g)
         playheadX = bars.getX() + (float) (cycles - cycle) * bars.getWidth();
     }
 
-    if (! curve.isEmpty())
+    if (!curve.isEmpty())
     {
         auto fill = curve;
         fill.lineTo (curve.getCurrentPosition().x, bars.getBottom());
         fill.lineTo (bars.getX(), bars.getBottom());
         fill.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.14f), 0.0f, bars.getY(),
-                                                 colour.withAlpha (0.0f), 0.0f, bars.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.14f), 0.0f, bars.getY(), colour.withAlpha (0.0f), 0.0f, bars.getBottom(), false));
         g.fillPath (fill);
         tw::drawGlowStroke (g, curve, colour, 1.5f);
     }
@@ -491,8 +505,7 @@ void StepEditor::paintGrid (juce::Graphics& g, const StepEditorLayout& layout) c
     }
 }
 
-void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot,
-                             tw::StepPosition now, juce::Path& curve) const
+void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, tw::StepPosition now, juce::Path& curve) const
 {
     const auto& bars = layout.bars;
     const auto stepW = layout.stepWidth;
@@ -529,16 +542,14 @@ void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, 
         if (const auto level = snapshot.levels[(size_t) i]; level > 0.0f)
         {
             const auto inset = juce::jmax (0.12f * stepW, 2.0f);
-            const juce::Rectangle<float> bar (x + inset, bars.getBottom() - level * bars.getHeight(),
-                                              stepW - 2.0f * inset, level * bars.getHeight());
-            g.setGradientFill (juce::ColourGradient (colour.withAlpha (current ? 0.42f : 0.28f), bar.getX(), bar.getY(),
-                                                     colour.withAlpha (0.03f), bar.getX(), bars.getBottom(), false));
+            const juce::Rectangle<float> bar (x + inset, bars.getBottom() - level * bars.getHeight(), stepW - 2.0f * inset, level * bars.getHeight());
+            g.setGradientFill (juce::ColourGradient (colour.withAlpha (current ? 0.42f : 0.28f), bar.getX(), bar.getY(), colour.withAlpha (0.03f), bar.getX(), bars.getBottom(), false));
             g.fillRect (bar);
             g.setColour (colour.withAlpha (current ? 1.0f : 0.7f));
             g.fillRect (bar.withHeight (2.0f));
         }
 
-        if (i == hoverStep && ! hoverInShapeRow)
+        if (i == hoverStep && !hoverInShapeRow)
         {
             g.setColour (white (0.25f));
             g.drawRect (juce::Rectangle<float> (x + 1.0f, bars.getY() + 1.0f, stepW - 2.0f, bars.getHeight() - 2.0f), 1.0f);
@@ -565,8 +576,7 @@ void StepEditor::paintShapeRow (juce::Graphics& g, const StepEditorLayout& layou
     {
         const auto hovered = hoverInShapeRow && j == hoverStep;
         const auto active = j < snapshot.length;
-        const juce::Rectangle<float> cell ((float) barsLeft + (float) j * layout.stepWidth + 1.5f, row.getY(),
-                                           layout.stepWidth - 3.0f, row.getHeight());
+        const juce::Rectangle<float> cell ((float) barsLeft + (float) j * layout.stepWidth + 1.5f, row.getY(), layout.stepWidth - 3.0f, row.getHeight());
 
         g.setColour (white (hovered ? 0.1f : 0.035f));
         g.fillRoundedRectangle (cell, 3.0f);
@@ -575,9 +585,9 @@ void StepEditor::paintShapeRow (juce::Graphics& g, const StepEditorLayout& layou
 
         const auto iconWidth = juce::jmin (cell.getWidth() - 8.0f, 18.0f);
         const auto box = juce::Rectangle<float> (iconWidth, 11.0f).withCentre (cell.getCentre());
-        g.setColour (! active ? tw::Palette::textDim.withAlpha (0.25f) : colour.withAlpha (hovered ? 1.0f : 0.8f));
+        g.setColour (!active ? tw::Palette::textDim.withAlpha (0.25f) : colour.withAlpha (hovered ? 1.0f : 0.8f));
         g.strokePath (makeStepShapeIcon (snapshot.stepShapes[(size_t) j], box),
-                      juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+            juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
     }
 }
 
@@ -606,12 +616,12 @@ void StepEditor::paintLfoLabels (juce::Graphics& g, const StepEditorLayout& layo
 void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layout, float px, float output) const
 {
     const auto& bars = layout.bars;
-    const auto toPoint = [&bars] (TrailPoint p) {
+    const auto toPoint = [&bars] (TrailPoint p)
+    {
         return juce::Point<float> (bars.getX() + p.position * bars.getWidth(), bars.getBottom() - p.value * bars.getHeight());
     };
 
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.0f), 0.0f, bars.getY(),
-                                             colour.withAlpha (0.5f), 0.0f, bars.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.0f), 0.0f, bars.getY(), colour.withAlpha (0.5f), 0.0f, bars.getBottom(), false));
     g.fillRect (px - 0.5f, bars.getY(), 1.0f, bars.getHeight());
 
     for (int i = 1; i < trailCount; ++i)
@@ -641,16 +651,16 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
     const auto nearRightEdge = px > bars.getRight() - 40.0f;
     g.setFont (tw::makeUiFont (9.0f));
     g.drawText (juce::String (juce::roundToInt (output * 100.0f)),
-                juce::Rectangle<float> (nearRightEdge ? px - 38.0f : px + 8.0f, yv - 15.0f, 30.0f, 10.0f),
-                nearRightEdge ? juce::Justification::centredRight : juce::Justification::centredLeft, true);
+        juce::Rectangle<float> (nearRightEdge ? px - 38.0f : px + 8.0f, yv - 15.0f, 30.0f, 10.0f),
+        nearRightEdge ? juce::Justification::centredRight : juce::Justification::centredLeft,
+        true);
 }
 
-void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot,
-                              float output) const
+void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, float output) const
 {
     juce::String status, hint;
 
-    if (! snapshot.stepsMode)
+    if (!snapshot.stepsMode)
     {
         status = lfoShapeNames()[snapshot.shape].toUpperCase() + "    NOW " + juce::String (juce::roundToInt (output * 100.0f)) + " %";
         hint = "rate = one cycle   phase shifts it   smooth rounds it off";

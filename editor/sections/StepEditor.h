@@ -58,8 +58,7 @@ public:
 
     /** Acts on a step-menu choice, computing every value from the pattern
         copied when the menu opened. Does nothing for 0 or a deleted editor. */
-    static void handleStepMenuResult (juce::Component::SafePointer<StepEditor> editor, int step,
-                                      const tw::ModulatorSnapshot& patternWhenOpened, int result);
+    static void handleStepMenuResult (juce::Component::SafePointer<StepEditor> editor, int step, const tw::ModulatorSnapshot& patternWhenOpened, int result);
 
     /** The right-click menu of one step: its shape, all shapes, pattern tools. */
     static juce::PopupMenu buildStepMenu (int step, const tw::ModulatorSnapshot& snapshot);
@@ -85,7 +84,6 @@ public:
     static constexpr int trailSize = 40;
 
 private:
-
     bool isStepsMode() const;
     int paramIndex (int offset) const noexcept { return tw::modParam (modulatorIndex, offset); }
 
@@ -96,8 +94,7 @@ private:
     void showStepMenu (int step);
 
     void paintGrid (juce::Graphics&, const StepEditorLayout&) const;
-    void paintSteps (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&,
-                     tw::StepPosition now, juce::Path& curve) const;
+    void paintSteps (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, tw::StepPosition now, juce::Path& curve) const;
     void paintShapeRow (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&) const;
     void paintLfoLabels (juce::Graphics&, const StepEditorLayout&) const;
     void paintPlayhead (juce::Graphics&, const StepEditorLayout&, float px, float output) const;
@@ -115,7 +112,7 @@ private:
 
     double lastTrailPosition = -1.0;
     float lastTrailValue = -1.0f;
-    std::array<TrailPoint, trailSize> trail {};
+    std::array<TrailPoint, trailSize> trail{};
     int trailWrite = 0;
     int trailCount = 0;
 

@@ -17,7 +17,10 @@ namespace tw::test
 class Mouse
 {
 public:
-    explicit Mouse (juce::Component& target) : component (target) {}
+    explicit Mouse (juce::Component& target)
+        : component (target)
+    {
+    }
 
     void move (juce::Point<float> p) { component.mouseMove (event (p, {}, p, 0)); }
     void exit (juce::Point<float> p) { component.mouseExit (event (p, {}, p, 0)); }
@@ -49,10 +52,7 @@ private:
     juce::MouseEvent event (juce::Point<float> p, juce::ModifierKeys mods, juce::Point<float> down, int clicks, bool dragged = false)
     {
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, clicks, dragged);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, clicks, dragged);
     }
 
     juce::Component& component;
@@ -65,7 +65,11 @@ private:
 class HostListener final
 {
 public:
-    explicit HostListener (juce::AudioProcessor& p) : processor (p) { processor.addListener (&recorded); }
+    explicit HostListener (juce::AudioProcessor& p)
+        : processor (p)
+    {
+        processor.addListener (&recorded);
+    }
     ~HostListener() { processor.removeListener (&recorded); }
 
     int totalBegins() const { return (int) recorded.begins.size(); }
@@ -125,8 +129,8 @@ struct SectionFixture : ::testing::Test
     TarnwellAudioProcessor& processor = driver.processor;
     Themed<ComponentType> themed;
     ComponentType& component = themed.component;
-    Mouse mouse { component };
-    HostListener host { processor };
+    Mouse mouse{ component };
+    HostListener host{ processor };
 };
 
 /** Plays silence through the processor for a while, so the grid step, the
@@ -149,7 +153,7 @@ inline bool writeGalleryImage (const juce::Image& image, const juce::String& fol
 {
     const auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (folder);
 
-    if (! dir.createDirectory())
+    if (!dir.createDirectory())
         return false;
 
     const auto file = dir.getChildFile (name);

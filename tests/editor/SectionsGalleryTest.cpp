@@ -76,12 +76,14 @@ struct SectionsGallery : ::testing::Test
 TEST_F (SectionsGallery, ModulatorSectionInStepsAndLfoMode)
 {
     Themed<ModulatorSection> section (lookAndFeel, 1224, 384, processor);
-    playTicks (40, [&] { section.component.refresh(); });
+    playTicks (40, [&]
+        { section.component.refresh(); });
     write (section.component, "modulator-section-steps.png");
     write (section.component, "modulator-section-steps@1.25x.png", 1.25f);
 
     section.component.selectModulator (1);
-    playTicks (40, [&] { section.component.refresh(); });
+    playTicks (40, [&]
+        { section.component.refresh(); });
     write (section.component, "modulator-section-lfo.png");
 }
 
@@ -97,7 +99,8 @@ TEST_F (SectionsGallery, StepEditorInEveryLfoShape)
     {
         setPlain (processor, tw::modParam (1, tw::modShape), (float) shape);
         Themed<StepEditor> editor (lookAndFeel, width, height, processor, 1);
-        playTicks (30, [&] { editor.component.advanceTrail(); });
+        playTicks (30, [&]
+            { editor.component.advanceTrail(); });
         g.drawImageAt (snapshot (editor.component), 0, shape * height);
     }
 
@@ -107,7 +110,8 @@ TEST_F (SectionsGallery, StepEditorInEveryLfoShape)
 TEST_F (SectionsGallery, BusyGridWithTheRunningStep)
 {
     Themed<GridView> grid (lookAndFeel, 1224, 384, processor);
-    playTicks (5, [&] { grid.component.refreshGridStep(); });
+    playTicks (5, [&]
+        { grid.component.refreshGridStep(); });
     write (grid.component, "grid-busy.png");
     write (grid.component, "grid-busy@1.25x.png", 1.25f);
 }
@@ -115,7 +119,8 @@ TEST_F (SectionsGallery, BusyGridWithTheRunningStep)
 TEST_F (SectionsGallery, XyPadWithItsTrailAndRoutes)
 {
     Themed<XYPad> pad (lookAndFeel, 236, 384, processor);
-    playTicks (20, [&] { pad.component.refresh(); });
+    playTicks (20, [&]
+        { pad.component.refresh(); });
     write (pad.component, "xy-pad-trail.png");
     write (pad.component, "xy-pad-trail@1.25x.png", 1.25f);
 }

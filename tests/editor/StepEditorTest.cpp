@@ -17,7 +17,8 @@ int shapeParam (int step) { return tw::modParam (modulator, tw::modStepShape0 + 
 // over a known pattern: 16 steps, all levels 50, all shapes Square.
 struct StepEditorTest : SectionFixture<StepEditor>
 {
-    StepEditorTest() : SectionFixture (806, 232, modulator)
+    StepEditorTest()
+        : SectionFixture (806, 232, modulator)
     {
         setPlain (processor, tw::modParam (modulator, tw::modMode), 1.0f);
         setPlain (processor, tw::modParam (modulator, tw::modLength), 16.0f);
@@ -85,7 +86,7 @@ TEST_F (StepEditorTest, LevelDragFillsTheStepsItCrossesInsideTheLengthAndOpensOn
     }
 
     // The second drag event wrote step 7 again: still one gesture for it.
-    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { levelParam (5), 1 }, { levelParam (6), 1 }, { levelParam (7), 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int>{ { levelParam (5), 1 }, { levelParam (6), 1 }, { levelParam (7), 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 
@@ -185,7 +186,7 @@ TEST_F (StepEditorTest, StepMenuHasTheStepsShapeTickedAndOpensOnRightClick)
 
     EXPECT_EQ (texts[0], "STEP 3");
     EXPECT_EQ (texts.joinIntoString ("|"), "STEP 3|Square|Ramp Down|Ramp Up|Curve|Glide||All steps|Pattern");
-    EXPECT_EQ (ticked, juce::Array<int> { 4 });
+    EXPECT_EQ (ticked, juce::Array<int>{ 4 });
 
     mouse.press (onBar (2, 0.5f), true);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
@@ -300,7 +301,7 @@ TEST_F (StepEditorTest, StepsModeTrailAndPlayheadStandAtTheRunningStep)
 {
     setPlain (processor, tw::modParam (modulator, tw::modFollowsXy), 1.0f);
     setPlain (processor, tw::modParam (modulator, tw::modRate), 3.0f); // 1/16
-    setPlain (processor, tw::xy_x, 90.0f);                              // four times faster
+    setPlain (processor, tw::xy_x, 90.0f);                             // four times faster
     driver.prepare();
     play (driver, 20);
     editor.advanceTrail();

@@ -1,5 +1,5 @@
-#include "editor/LookAndFeel.h"
 #include "editor/sections/XYPad.h"
+#include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/Snapshot.h"
@@ -13,7 +13,10 @@ namespace
 // A pad of the size the main panel gives it: inner width 200, plot 188 wide.
 struct XYPadTest : SectionFixture<XYPad>
 {
-    XYPadTest() : SectionFixture (236, 384) {}
+    XYPadTest()
+        : SectionFixture (236, 384)
+    {
+    }
 
     float x() const { return plainValue (processor, tw::xy_x); }
     float y() const { return plainValue (processor, tw::xy_y); }
@@ -43,16 +46,16 @@ TEST_F (XYPadTest, PressInsideFollowsTheMouseClampedAndReleaseOutsideEndsBothGes
 
     mouse.release ({ -500.0f, 900.0f });
     EXPECT_EQ (x(), 100.0f) << "the release does not move the point";
-    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { tw::xy_x, 1 }, { tw::xy_y, 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int>{ { tw::xy_x, 1 }, { tw::xy_y, 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 
 TEST_F (XYPadTest, PressesOutsideThePadChangeNothingEvenWhenDraggedOntoIt)
 {
-    for (const auto start : { juce::Point<float> (100.0f, 20.0f),     // header
-                              juce::Point<float> (120.0f, 224.0f),    // zone labels
-                              juce::Point<float> (100.0f, 300.0f),    // below the pad
-                              juce::Point<float> (10.0f, 100.0f) })   // left margin
+    for (const auto start : { juce::Point<float> (100.0f, 20.0f), // header
+             juce::Point<float> (120.0f, 224.0f),                 // zone labels
+             juce::Point<float> (100.0f, 300.0f),                 // below the pad
+             juce::Point<float> (10.0f, 100.0f) })                // left margin
     {
         mouse.press (start);
         mouse.drag ({ 60.0f, 100.0f });
@@ -177,7 +180,8 @@ TEST_F (XYPadTest, TrailGrowsWhileThePointMovesAndShrinksAwayOnceItRests)
     // The ring has wrapped: the trail, in the accent colour, still reaches back to
     // a point of eleven ticks ago.
     const auto earlier = XYPadLayout (pad.getWidth(), pad.getHeight()).toPlot (10.0f + 2.5f * 19.0f, 50.0f + 1.5f * 19.0f);
-    const auto redNear = [&earlier] (const juce::Image& image) {
+    const auto redNear = [&earlier] (const juce::Image& image)
+    {
         auto red = 0;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
 
 #include "presets/FactoryPresets.h"
 #include "presets/PresetApply.h"
@@ -107,7 +108,7 @@ bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarnwellAudioProcessorEditor (*this);
 }
 
 //==============================================================================

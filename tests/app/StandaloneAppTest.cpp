@@ -72,16 +72,19 @@ std::optional<FoundWindow> findWindowNamed (Display* display, Window parent, con
 
     for (unsigned int i = 0; i < count && ! found.has_value(); ++i)
     {
-        char* name = nullptr;
+        // JUCE names its windows in UTF-8, which XFetchName does not return.
+        XTextProperty name {};
         XWindowAttributes attributes {};
 
-        if (XFetchName (display, children[i], &name) != 0 && name != nullptr)
+        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
         {
-            if (juce::String (name) == title && XGetWindowAttributes (display, children[i], &attributes) != 0
+            const juce::String text (juce::CharPointer_UTF8 ((const char*) name.value), (size_t) name.nitems);
+
+            if (text == title && XGetWindowAttributes (display, children[i], &attributes) != 0
                 && attributes.map_state == IsViewable)
                 found = FoundWindow { children[i], attributes.width, attributes.height };
 
-            XFree (name);
+            XFree (name.value);
         }
 
         if (! found.has_value())
@@ -173,10 +176,14 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
     window = findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
     ASSERT_TRUE (window.has_value()) << "the window went away";
 
+    // The window frames the editor with a border and puts its title bar and
+    // the app's own notice above it.
     const auto editorWidth = juce::roundToInt (1600 * scale);
     const auto editorHeight = juce::roundToInt (820 * scale);
-    EXPECT_EQ (window->width, editorWidth);
-    EXPECT_GE (window->height, editorHeight);
+    const auto border = (window->width - editorWidth) / 2;
+    EXPECT_GE (border, 0);
+    EXPECT_LE (border, 8);
+    EXPECT_GE (window->height, editorHeight + 2 * border);
 
     const auto image = grab (display, *window);
     XCloseDisplay (display);
@@ -191,12 +198,12 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
     ASSERT_TRUE (stream.openedOk());
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
 
-    // The editor fills the window's bottom: its title, the master card's
-    // caption and the lowest master knob's caption are drawn as light text.
-    const auto top = window->height - editorHeight;
+    // The editor's title, the master card's caption and the lowest master
+    // knob's caption are drawn as light text where they belong.
+    const auto left = border, top = window->height - editorHeight - border;
     const auto at = [&] (int x, int y, int w, int h)
     {
-        return juce::Rectangle<int> (x, y, w, h).toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().translated (0, top);
+        return juce::Rectangle<int> (x, y, w, h).toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().translated (left, top);
     };
     EXPECT_GT (brightestIn (image, at (90, 10, 200, 30)), 180) << "title";
     EXPECT_GT (brightestIn (image, at (1476, 436, 104, 34)), 100) << "MASTER";

@@ -1,6 +1,5 @@
 #include "LocalHttpServer.h"
 #include "core/PluginProcessor.h"
-#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/UpdateChecker.h"
 
@@ -29,7 +28,17 @@ const juce::String goodAnswer = "{\"tarnwell\":{\"version\":\"1.0.3\",\"page\":\
 
 double now() { return juce::Time::getMillisecondCounterHiRes(); }
 
-using test::pumpUntil;
+/** Runs the message loop until done() or the time is up; returns done(). */
+template <typename Predicate>
+bool pumpUntil (Predicate done, int timeoutMs)
+{
+    const auto giveUpAt = now() + timeoutMs;
+
+    while (! done() && now() < giveUpAt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return done();
+}
 
 struct Result
 {

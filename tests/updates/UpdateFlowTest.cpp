@@ -1,5 +1,5 @@
 #include "LocalHttpServer.h"
-#include "tests/support/MessageLoop.h"
+#include "tests/support/GuiDriving.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/Settings.h"
 #include "updates/UpdateFlow.h"
@@ -13,7 +13,6 @@ namespace tw::updates
 namespace
 {
 using Server = test::LocalHttpServer;
-using test::pumpUntil;
 
 constexpr juce::int64 day = 24 * 60 * 60 * 1000;
 constexpr juce::int64 fakeNow = 1'900'000'000'000; // the flow's clock in these tests
@@ -97,7 +96,7 @@ protected:
     {
         auto done = std::make_shared<bool> (false);
         checker->check ([done] (bool, const Release&) { *done = true; });
-        ASSERT_TRUE (pumpUntil ([&] { return *done; }, 20000));
+        ASSERT_TRUE (test::dispatchUntil ([&] { return *done; }, 20000));
     }
 
     test::TemporaryHome home;
@@ -140,13 +139,13 @@ TEST_F (FlowWithLocalServer, AnAutomaticCheckStartsOnlyWhenDue)
 
         if (c.armed)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return ! shown.empty(); }, 10000)) << c.what;
+            ASSERT_TRUE (test::dispatchUntil ([&] { return ! shown.empty(); }, 10000)) << c.what;
             EXPECT_EQ (shown.back().version, "1.0.3") << c.what;
             EXPECT_EQ (readSetting ("lastUpdateCheck", {}), juce::String (fakeNow)) << c.what;
         }
         else
         {
-            test::pumpFor (200);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
             EXPECT_EQ (server->getRequestCount(), 0) << c.what;
         }
 
@@ -257,7 +256,7 @@ TEST_F (FlowWithLocalServer, AClosedEditorStillStoresTheAnswerAndShowsNothing)
     makeFlow();
     ASSERT_TRUE (flow->scheduleAutomaticCheck());
     flow.reset();
-    test::pumpFor (200);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (server->getRequestCount(), 0);
 }
 } // namespace

@@ -176,9 +176,11 @@ TEST_F (EditorShell, AStoredScaleIsRestoredAndABadOneRepaired)
     EXPECT_EQ (reopened.getWidth(), 1760);
 }
 
-TEST_F (EditorShell, OpensAndClosesCleanlyManyTimes)
+// The host test opens and closes the editor twenty times inside a host; here
+// a few rounds run with JUCE's assertions and leak checks live (debug build).
+TEST_F (EditorShell, OpensResizesAndClosesCleanlyOnScreen)
 {
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 4; ++round)
     {
         auto& opened = openEditor();
         opened.addToDesktop (0);

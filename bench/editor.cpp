@@ -105,6 +105,50 @@ void startModulators (TarnwellAudioProcessor& processor)
     }
 }
 
+struct Measured
+{
+    double cpuSeconds, wallSeconds;
+};
+
+/** Runs the message loop for ten seconds as an application does and returns
+    what the message thread, where the editor does all its work, spent.
+*/
+Measured runMessageLoopMeasured()
+{
+    const auto cpuStart = threadCpuSeconds();
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+
+    while (juce::Time::getMillisecondCounterHiRes() - wallStart < 10000.0)
+        juce::dispatchNextMessageOnSystemQueue (false);
+
+    return { threadCpuSeconds() - cpuStart, (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0 };
+}
+
+/** The same for a bare window of the editor's size with a 33 ms timer that
+    does nothing: what waking up 30 times a second costs on this machine.
+*/
+void bareWindowCpuShare (benchmark::State& state)
+{
+    struct Bare final : juce::Component, juce::Timer
+    {
+        void timerCallback() override {}
+    };
+
+    for (auto _ : state)
+    {
+        Bare window;
+        window.setSize (1360, 697);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.startTimer (TarnwellAudioProcessorEditor::refreshIntervalMs);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+
+        const auto measured = runMessageLoopMeasured();
+        state.counters["cpu_percent"] = 100.0 * measured.cpuSeconds / measured.wallSeconds;
+    }
+}
+BENCHMARK (bareWindowCpuShare)->Iterations (1)->Unit (benchmark::kSecond);
+
 /** The share of one core that the message thread, where the editor does all
     its work, spends over ten seconds with the editor on screen; beside it the
     audio thread's share. Drawing to the screen's pixels is the X server's.
@@ -119,7 +163,7 @@ void openEditorCpuShare (benchmark::State& state)
         TarnwellAudioProcessorEditor editor (processor);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // first paints
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2000); // the first paints, before measuring
 
         std::atomic<bool> running { true };
         std::atomic<double> audioCpu { 0.0 };
@@ -148,22 +192,14 @@ void openEditorCpuShare (benchmark::State& state)
             });
         }
 
-        const auto cpuStart = threadCpuSeconds();
-        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-
-        while (juce::Time::getMillisecondCounterHiRes() - wallStart < 10000.0)
-            juce::dispatchNextMessageOnSystemQueue (false);
-
-        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+        const auto measured = runMessageLoopMeasured();
 
         running = false;
         if (audio.joinable())
             audio.join();
 
-        // Everything the editor does runs on the message thread.
-        const auto cpu = threadCpuSeconds() - cpuStart;
-        state.counters["editor_cpu_percent"] = 100.0 * cpu / wall;
-        state.counters["audio_cpu_percent"] = 100.0 * audioCpu.load() / wall;
+        state.counters["editor_cpu_percent"] = 100.0 * measured.cpuSeconds / measured.wallSeconds;
+        state.counters["audio_cpu_percent"] = 100.0 * audioCpu.load() / measured.wallSeconds;
 
         if (withAudio)
             processor.releaseResources();

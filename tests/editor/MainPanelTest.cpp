@@ -458,7 +458,18 @@ TEST_F (EditorShell, AnIdleRefreshRepaintsNothingAndAChangeOnlyItsCard)
 
 TEST_F (EditorShell, GalleryAtTheDefaultScaleAnd125)
 {
+    // A newer release remembered from an earlier check shows its banner at once.
+    tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
+                                  { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
     openEditor();
+
+    UpdateNotice* banner = nullptr;
+    for (auto* child : panel().getChildren())
+        if (auto* notice = dynamic_cast<UpdateNotice*> (child))
+            banner = notice;
+    ASSERT_NE (banner, nullptr);
+    EXPECT_TRUE (banner->isVisible());
+
     panel().refreshFromProcessor(); // the route rows, as the first timer tick makes them
     for (const auto scale : { 0.85f, 1.25f })
     {

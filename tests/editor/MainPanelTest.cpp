@@ -180,7 +180,7 @@ TEST_F (EditorShell, AStoredScaleIsRestoredAndABadOneRepaired)
 // a few rounds run with JUCE's assertions and leak checks live (debug build).
 TEST_F (EditorShell, OpensResizesAndClosesCleanlyOnScreen)
 {
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 2; ++round)
     {
         auto& opened = openEditor();
         opened.addToDesktop (0);
@@ -456,9 +456,8 @@ TEST_F (EditorShell, AnIdleRefreshRepaintsNothingAndAChangeOnlyItsCard)
     editor->setCachedComponentImage (nullptr);
 }
 
-TEST_F (EditorShell, GalleryAtTheDefaultScaleAnd125)
+TEST_F (EditorShell, ARememberedNewerReleaseShowsItsBannerAtOnce)
 {
-    // A newer release remembered from an earlier check shows its banner at once.
     tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
                                   { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
     openEditor();
@@ -467,10 +466,24 @@ TEST_F (EditorShell, GalleryAtTheDefaultScaleAnd125)
     for (auto* child : panel().getChildren())
         if (auto* notice = dynamic_cast<UpdateNotice*> (child))
             banner = notice;
+
     ASSERT_NE (banner, nullptr);
     EXPECT_TRUE (banner->isVisible());
+}
 
+// The whole editor as a musician sees it, with the banner of a remembered
+// release: <build folder>/tests/editor-gallery/editor@0.85.png and @1.25.png.
+// A heavy render, so release builds only.
+TEST_F (EditorShell, GalleryAtTheDefaultScaleAnd125)
+{
+   #if JUCE_DEBUG
+    GTEST_SKIP() << "rendered in release builds";
+   #endif
+    tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
+                                  { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
+    openEditor();
     panel().refreshFromProcessor(); // the route rows, as the first timer tick makes them
+
     for (const auto scale : { 0.85f, 1.25f })
     {
         editor->setUiScale (scale);

@@ -1,11 +1,11 @@
 // Prints how every factory preset measures on the program's own drum loop,
 // chord and speech-like signal, as a Markdown table.
 //
-//   bank_levels [--presets FOLDER] [--only TEXT] [--threads N]
+//   bank_levels [--presets FOLDER] [--only TEXT] [--threads N] [--detail]
 //
 // --presets reads .twpreset files from a folder (resources/presets while
 // re-voicing) instead of the embedded bank; --only keeps the presets whose
-// name contains TEXT.
+// name contains TEXT (or one of several texts between commas); --detail adds a line per preset and material.
 #include "BankMeasures.h"
 #include "Loudness.h"
 
@@ -31,7 +31,14 @@ int main (int argc, char** argv)
                                        : tw::bank::embeddedPresets();
 
     if (only.isNotEmpty())
-        presets.erase (std::remove_if (presets.begin(), presets.end(), [&only] (const auto& p) { return ! p.name.contains (only); }),
+        presets.erase (std::remove_if (presets.begin(), presets.end(), [&only] (const auto& p)
+        {
+            for (const auto& part : juce::StringArray::fromTokens (only, ",", {}))
+                if (p.name.contains (part))
+                    return false;
+
+            return true;
+        }),
                        presets.end());
 
     const auto materials = tw::bank::makeMaterials();
@@ -52,6 +59,18 @@ int main (int argc, char** argv)
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
     std::cout << "\n" << tw::bank::formatTable (bank, materials) << "\n";
+
+    if (args.contains ("--detail"))
+        for (const auto& preset : bank)
+            for (size_t m = 0; m < materials.size(); ++m)
+            {
+                const auto& measures = preset.materials[m];
+                std::cout << preset.name << " / " << materials[m].name << ": " << juce::String (measures.loudness, 1) << " LU, peak "
+                          << juce::String (measures.peak, 1) << " dBFS, diff " << juce::String (measures.difference, 1)
+                          << " dB, beat balance " << juce::String (measures.beatBalance, 1) << " dB, click "
+                          << juce::String (measures.click, 1) << " (dry " << juce::String (measures.dryClick, 1) << ") at "
+                          << juce::String (measures.clickSeconds, 3) << " s\n";
+            }
 
     int outOfRange = 0;
 

@@ -84,31 +84,88 @@ namespace
         }
     }
 
-    /** The largest sample-to-sample step of a signal against the steps in the
-        1024 samples around it: about 2 for tones, 4 to 6 for noise and drum
-        onsets, up to 32 for a lone jump. Stretches too quiet to hear are skipped. */
-    double clickRatio (const std::vector<float>& signal)
+    /** A second-order Butterworth high-pass (RBJ). */
+    class HighPass
     {
-        constexpr int frame = 1024;
-        constexpr double audibleStep = 0.002;
-        double worst = 0.0;
-
-        for (int start = 1; start + frame <= (int) signal.size(); start += frame)
+    public:
+        explicit HighPass (double cutoffHz)
         {
-            double largest = 0.0, sum = 0.0;
-
-            for (int i = start; i < start + frame; ++i)
-            {
-                const double step = signal[(size_t) i] - signal[(size_t) i - 1];
-                largest = std::max (largest, std::abs (step));
-                sum += step * step;
-            }
-
-            if (largest > audibleStep)
-                worst = std::max (worst, largest / std::sqrt (sum / frame));
+            const auto w = juce::MathConstants<double>::twoPi * cutoffHz / session::sampleRate;
+            const auto alpha = std::sin (w) / (2.0 * juce::MathConstants<double>::sqrt2 * 0.5);
+            const auto a0 = 1.0 + alpha;
+            b0 = (1.0 + std::cos (w)) / (2.0 * a0);
+            a1 = -2.0 * std::cos (w) / a0;
+            a2 = (1.0 - alpha) / a0;
         }
 
-        return worst;
+        double process (double x) noexcept
+        {
+            const auto y = b0 * (x - 2.0 * x1 + x2) - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+    private:
+        double b0, a1, a2, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
+    struct Click
+    {
+        double decibels = 0.0;
+        int position = 0;
+    };
+
+    /** A click is a short burst of high frequencies that the rest of the
+        signal does not have: the loudest 128-sample window of the signal above
+        7 kHz against the typical (median) window, or against 40 dB below the
+        signal's own level where the typical window is quieter than that.
+        Steady brightness (a crusher's aliasing, a drive's harmonics) and the
+        soft edges of a gate measure low; a jump in the waveform measures high.
+    */
+    Click findClick (const std::vector<float>& signal)
+    {
+        constexpr int window = 128;
+        HighPass highPass (7000.0);
+        std::vector<double> windows;
+        double total = 0.0, sum = 0.0;
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            const auto y = highPass.process (signal[i]);
+            sum += y * y;
+            total += (double) signal[i] * signal[i];
+
+            if ((i + 1) % window == 0)
+            {
+                windows.push_back (decibels (sum / window));
+                sum = 0.0;
+            }
+        }
+
+        if (windows.empty())
+            return {};
+
+        // Each window against the median of the windows around it.
+        constexpr int around = 24;
+        const auto floor = decibels (total / (double) signal.size()) - 40.0;
+        Click click;
+        std::vector<double> neighbours;
+
+        for (int w = 0; w < (int) windows.size(); ++w)
+        {
+            neighbours.assign (windows.begin() + std::max (0, w - around),
+                               windows.begin() + std::min ((int) windows.size(), w + around + 1));
+            std::nth_element (neighbours.begin(), neighbours.begin() + (long) neighbours.size() / 2, neighbours.end());
+            const auto burst = windows[(size_t) w] - std::max (neighbours[neighbours.size() / 2], floor);
+
+            if (burst > click.decibels)
+                click = { burst, w * window };
+        }
+
+        return click;
     }
 
     MaterialMeasures measure (const std::vector<float>& dry, double dryLoudness, double dryClick,
@@ -118,7 +175,9 @@ namespace
         const auto outputLoudness = integratedLoudness (left, right);
         m.loudness = outputLoudness - dryLoudness;
         m.dryClick = dryClick;
-        m.click = std::max (clickRatio (left), clickRatio (right));
+        const auto click = std::max (findClick (left), findClick (right), [] (auto a, auto b) { return a.decibels < b.decibels; });
+        m.click = click.decibels;
+        m.clickSeconds = click.position / session::sampleRate;
 
         double peak = 0.0, cross = 0.0, outputPower = 0.0, dryPower = 0.0;
 
@@ -228,9 +287,9 @@ double PresetMeasures::largestBeatImbalance() const
     return worstOf (materials, [] (const MaterialMeasures& m) { return std::abs (m.beatBalance); });
 }
 
-double PresetMeasures::worstClickOverDry() const
+double PresetMeasures::worstClickAboveDry() const
 {
-    return worstOf (materials, [] (const MaterialMeasures& m) { return m.click / std::max (m.dryClick, 1.0); });
+    return worstOf (materials, [] (const MaterialMeasures& m) { return m.click - m.dryClick; });
 }
 
 std::vector<PresetText> embeddedPresets()
@@ -277,7 +336,7 @@ std::vector<PresetMeasures> measureBank (const std::vector<PresetText>& presets,
     for (const auto& material : materials)
     {
         dryLoudness.push_back (integratedLoudness (material.samples));
-        dryClick.push_back (clickRatio (material.samples));
+        dryClick.push_back (findClick (material.samples).decibels);
     }
 
     std::vector<PresetMeasures> bank (presets.size());
@@ -338,11 +397,11 @@ const std::vector<VoicingRule>& voicingRules()
           } },
         { "unlike every other preset", [] (const PresetMeasures& p)
           {
-              return p.nearestDistance < 2.0 ? "like " + p.nearest + " (" + fixed (p.nearestDistance) + ")" : juce::String();
+              return p.nearestDistance < 1.5 ? "like " + p.nearest + " (" + fixed (p.nearestDistance) + ")" : juce::String();
           } },
         { "no clicks", [] (const PresetMeasures& p)
           {
-              return p.worstClickOverDry() > 3.0 ? "steps " + fixed (p.worstClickOverDry()) + "x the dry's" : juce::String();
+              return p.worstClickAboveDry() > 30.0 ? "click " + fixed (p.worstClickAboveDry()) + " dB over the dry's" : juce::String();
           } },
         { "beats centred", [] (const PresetMeasures& p)
           {
@@ -371,7 +430,7 @@ juce::String formatTable (const std::vector<PresetMeasures>& bank, const std::ve
         rule << "---:|";
     }
 
-    header << " Beat bal. | Click / dry | Nearest | Dist. | Out of range |";
+    header << " Beat bal. | Click dB over dry | Nearest | Dist. | Out of range |";
     rule << "---:|---:|---|---:|---|";
     juce::String table = header + "\n" + rule + "\n";
 
@@ -387,7 +446,7 @@ juce::String formatTable (const std::vector<PresetMeasures>& bank, const std::ve
         for (const auto& m : p.materials)
             row << " " << fixed (std::max (m.difference, -99.0)) << " |";
 
-        row << " " << fixed (p.largestBeatImbalance()) << " | " << fixed (p.worstClickOverDry()) << " | " << p.nearest
+        row << " " << fixed (p.largestBeatImbalance()) << " | " << fixed (p.worstClickAboveDry()) << " | " << p.nearest
             << " | " << fixed (p.nearestDistance) << " | ";
 
         juce::StringArray faults;

@@ -26,7 +26,8 @@ struct MaterialMeasures
     double peak = 0.0;            // dBFS, both channels
     double difference = 0.0;      // dB: the part of the output that no gain on the dry signal explains
     double beatBalance = 0.0;     // dB, left over right, in the first sixteenth of every beat
-    double click = 0.0;           // largest sample step against the steps around it
+    double click = 0.0;           // dB: the loudest burst above 7 kHz against the signal's typical one
+    double clickSeconds = 0.0;    // where that step is
     double dryClick = 0.0;        // the same for the input
     std::vector<float> fingerprint; // band levels per sixteenth and channel, dB against the loudness
 };
@@ -42,7 +43,7 @@ struct PresetMeasures
     double worstPeak() const;
     double smallestDifference() const;
     double largestBeatImbalance() const;
-    double worstClickOverDry() const;
+    double worstClickAboveDry() const;
 };
 
 /** Renders every preset through its own processor on every material (eight

@@ -14,15 +14,24 @@ namespace
 
     double midiToHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
 
-    /** Adds a decaying sound, made sample by sample by voice (t in seconds), at a position. */
+    /** Adds a decaying sound, made sample by sample by voice (t in seconds), at a
+        position; its last 10 ms fade out so that it ends without a step. */
     template <typename Voice>
     void addHit (std::vector<float>& out, int start, double seconds, Voice&& voice)
     {
-        const auto n = std::min ((int) (seconds * sampleRate), (int) out.size() - start);
+        const auto length = (int) (seconds * sampleRate);
+        const auto n = std::min (length, (int) out.size() - start);
 
         for (int i = 0; i < n; ++i)
-            out[(size_t) (start + i)] += (float) voice (i / sampleRate);
+            out[(size_t) (start + i)] += (float) (voice (i / sampleRate) * std::min (1.0, (length - i) / (0.01 * sampleRate)));
     }
+
+    /** A one-pole low-pass, for the glottal pulses' tilt. */
+    struct OnePole
+    {
+        double coefficient, state = 0.0;
+        double process (double x) { return state += (x - state) * coefficient; }
+    };
 
     /** Noise through a two-pole band-pass (RBJ, constant peak gain). */
     class NoiseBand
@@ -165,6 +174,7 @@ namespace
                 const auto total = consonant + duration;
                 const auto n = std::min ((int) (total * sampleRate), session::length - position);
                 double phase = 0.0, resonators[3][2] = {};
+                OnePole tilt[2] { { 0.15 }, { 0.15 } };
 
                 for (int i = 0; i < n; ++i)
                 {
@@ -181,7 +191,7 @@ namespace
                         const auto glide = v / duration;
                         const auto envelope = attack (v, 0.02) * std::min (1.0, (duration - v) / 0.04);
                         phase += pitch * (1.0 + 0.08 * std::sin (twoPi * v / duration)) / sampleRate;
-                        const auto excitation = phase >= 1.0 ? 1.0 : 0.0;
+                        const auto excitation = tilt[1].process (tilt[0].process (phase >= 1.0 ? 1.0 : 0.0));
                         phase -= std::floor (phase);
                         const double formants[] = { vowel.f1 + (next.f1 - vowel.f1) * glide,
                                                     vowel.f2 + (next.f2 - vowel.f2) * glide,
@@ -215,15 +225,15 @@ namespace
 
     void scaleToLoudness (std::vector<float>& signal, double targetLufs)
     {
-        double sum = 0.0;
-
-        for (auto x : signal)
-            sum += x;
-
-        const auto mean = (float) (sum / (double) signal.size());
+        // A DC blocker near 10 Hz: the formant resonators pass some DC.
+        double previousIn = 0.0, previousOut = 0.0;
 
         for (auto& x : signal)
-            x -= mean;
+        {
+            previousOut = x - previousIn + (1.0 - 20.0 * juce::MathConstants<double>::pi / sampleRate) * previousOut;
+            previousIn = x;
+            x = (float) previousOut;
+        }
 
         const auto gain = (float) std::pow (10.0, (targetLufs - integratedLoudness (signal)) / 20.0);
 

@@ -372,10 +372,11 @@ preset('Offbeat Echoes', 'Rhythmic',
        routes(('mod3', 'delay_mix', 60)))
 
 preset('Resonant Steps', 'Rhythmic',
-       fx('filter', cutoff=1500, resonance=40),
-       steps(3, [60, 100, 30, 80, 10, 70, 40, 90, 50, 100, 20, 60, 90, 30, 70, 40], shapes='Curve'),
-       routes(('mod3', 'filter_cutoff', 55)),
-       knobs(output_gain=-2.5))
+       fx('filter', cutoff=1500, resonance=62),
+       fx('drive', amount=20),
+       steps(3, [60, 100, 30, 80, 10, 70, 40, 90, 50, 100, 20, 60, 90, 30, 70, 40], shapes='Ramp Down'),
+       routes(('mod3', 'filter_cutoff', 45)),
+       knobs(output_gain=-1.5))
 
 preset('Stepped Sample Rate', 'Rhythmic',
        fx('crush', bits=12, rate=3000, mix=100),
@@ -383,10 +384,10 @@ preset('Stepped Sample Rate', 'Rhythmic',
        routes(('mod3', 'crush_rate', 60)))
 
 preset('Swung Hi-Pass', 'Rhythmic',
-       fx('filter', type='High Pass', cutoff=60, resonance=20),
+       fx('filter', type='High Pass', cutoff=50, resonance=30),
        steps(3, 'x.5.x.7.x.5.x.9.', shapes='Ramp Down', swing=60),
-       routes(('mod3', 'filter_cutoff', 35)),
-       knobs(output_gain=2))
+       routes(('mod3', 'filter_cutoff', 25)),
+       knobs(output_gain=1))
 
 # The default sound of every new instance; its values are fixed and listed in order.
 preset('Tarnwell Machine', 'Rhythmic',
@@ -430,10 +431,10 @@ preset('Wah Chords', 'Rhythmic',
        knobs(output_gain=4))
 
 preset('XY Filter Dance', 'Rhythmic',
-       fx('filter', cutoff=1500, resonance=45),
+       fx('filter', cutoff=3000, resonance=40),
        steps(3, [30, 80, 50, 100, 20, 70, 40, 90, 30, 80, 60, 100, 20, 50, 70, 90], shapes='Ramp Down'),
-       routes(('mod3', 'filter_cutoff', -45), ('X', 'filter_cutoff', 20), ('Y', 'filter_resonance', 10)),
-       knobs(xy_x=50, xy_y=60, output_gain=-2))
+       routes(('mod3', 'filter_cutoff', -50), ('mod3', 'filter_resonance', 30), ('X', 'filter_cutoff', 20), ('Y', 'filter_resonance', 10)),
+       knobs(xy_x=50, xy_y=60, output_gain=-2.5))
 
 # ---- Glitch: repeats, reversals and stops, mostly placed on the FX grid ----
 
@@ -662,23 +663,23 @@ preset('Gated Reverb', 'Space',
        fx('volume', level=0),
        steps(1, 'xxxxxxxxxxxxxxxx', rate='1/4', shapes='Ramp Down', smooth=2),
        routes(('mod1', 'volume_level', 100)),
-       knobs(output_gain=4.5),
+       knobs(output_gain=3.5),
        chain='6,8,9,0,3,2,4,5,1,7')
 
 preset('Infinite Hall', 'Space',
        fx('reverb', size=96, damping=20, mix=45),
-       fx('delay', time='1/2', feedback=60, tone=40, mix=20),
-       knobs(output_gain=-1.5))
+       fx('delay', time='1/2', feedback=60, tone=25, mix=20),
+       knobs(output_gain=-0.5))
 
 preset('Ping Pong Dotted', 'Space',
        fx('delay', time='1/8D', feedback=50, pingpong=100, tone=60, mix=35),
        knobs(output_gain=2.5))
 
 preset('Shimmer Space', 'Space',
-       fx('grain', size=200, density=18, pitch=12, spray=40, feedback=45, mix=25),
+       fx('grain', size=200, density=18, pitch=12, spray=40, feedback=45, mix=40),
        fx('delay', time='1/4D', feedback=40, pingpong=60, tone=50, mix=20),
        fx('reverb', size=95, damping=15, mix=55),
-       knobs(output_gain=2))
+       knobs(output_gain=1.5))
 
 preset('Spacious Filter Swell', 'Space',
        fx('filter', cutoff=400, resonance=30),

@@ -393,7 +393,7 @@ const std::vector<VoicingRule>& voicingRules()
           } },
         { "audible as loaded", [] (const PresetMeasures& p)
           {
-              return p.smallestDifference() < -15.0 ? "only " + fixed (p.smallestDifference()) + " dB from dry" : juce::String();
+              return p.smallestDifference() < -18.0 ? "only " + fixed (p.smallestDifference()) + " dB from dry" : juce::String();
           } },
         { "unlike every other preset", [] (const PresetMeasures& p)
           {

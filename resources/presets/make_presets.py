@@ -8,6 +8,14 @@ The generated texts are committed; the program embeds them at build time.
 A design lists only what it changes: every parameter it leaves out takes its
 table default when the preset is applied. Values are plain (denormalised)
 numbers; choices are written by name and turned into their index here.
+
+Levels are voiced by ear and by measure: each preset's output gain keeps it
+near the input's loudness on drums, a chord and speech. After an edit, run
+this script, then audition the files before rebuilding with
+
+    build/release/tests/bank_levels --presets resources/presets [--only NAME]
+
+and let the bank test (build/release/tests/bank_tests) confirm the ranges.
 """
 
 import os
@@ -216,24 +224,24 @@ preset('Crushed Accent Gate', 'Gates',
        routes(('mod1', 'volume_level', 100), ('mod3', 'crush_mix', 100)))
 
 preset('Ghost Notes Gate', 'Gates',
-       fx('volume', level=25),
+       fx('volume', level=30),
        steps(1, [100, 20, 55, 20, 100, 45, 25, 60, 100, 20, 55, 20, 100, 25, 65, 45], shapes='Ramp Down', smooth=2),
-       routes(('mod1', 'volume_level', 75)),
+       routes(('mod1', 'volume_level', 70)),
        knobs(output_gain=1.5))
 
 preset('Half-Time Glide Gate', 'Gates',
-       fx('volume', level=40),
+       fx('volume', level=50),
        steps(1, 'x1x5x1x1x1515x1.', rate='1/8', shapes='Glide', smooth=20),
        fx('filter', cutoff=5000, resonance=10),
-       routes(('mod1', 'volume_level', 60)),
+       routes(('mod1', 'volume_level', 50)),
        knobs(output_gain=1.5))
 
 preset('Offbeat Pump', 'Gates',
-       fx('volume', level=55),
+       fx('volume', level=65),
        steps(1, '.x.x.x.x.x.x.x.x', rate='1/8', shapes='Ramp Down', smooth=8),
        fx('filter', type='High Pass', cutoff=90, resonance=10),
-       routes(('mod1', 'volume_level', 45)),
-       knobs(output_gain=1.5))
+       routes(('mod1', 'volume_level', 35)),
+       knobs(output_gain=1))
 
 preset('Sidechain Pump', 'Gates',
        fx('volume', level=20),
@@ -251,20 +259,24 @@ preset('Sidechain Wash', 'Gates',
        knobs(output_gain=4.5),
        chain='6,8,9,0,3,2,5,1,4,7')
 
+# The pan alternates beat by beat, and bar by bar the other way round, so the
+# downbeats fall on both sides.
 preset('Stereo Chopper', 'Gates',
        fx('volume', level=0, pan=-100),
-       steps(1, 'xx..xx..xx..xx..', rate='1/8', shapes='Square', smooth=2),
+       steps(1, 'xx..xx....xx..xx', rate='1/8', shapes='Square', smooth=2),
        steps(3, 'xx.xx.x.xx.xx.x.', shapes='Square', smooth=3),
        routes(('mod1', 'volume_pan', 100), ('mod3', 'volume_level', 100)),
        knobs(output_gain=1.5))
 
 preset('Stereo Ping Gate', 'Gates',
-       fx('volume', level=0),
+       fx('volume', level=20),
        steps(1, 'x..x..x...x..x..', shapes='Ramp Down', smooth=3),
        fx('delay', time='1/8D', feedback=45, pingpong=100, tone=60, mix=32),
-       routes(('mod1', 'volume_level', 100)),
+       routes(('mod1', 'volume_level', 80)),
        knobs(output_gain=6))
 
+# Every sixteenth opens, the second of each pair softer and late: swing 72
+# splits each pair 62 : 38.
 preset('Swing Gate 62', 'Gates',
        fx('volume', level=0),
        steps(1, 'x6x6x6x6x6x6x6x6', shapes='Ramp Down', smooth=3, swing=72),
@@ -272,19 +284,19 @@ preset('Swing Gate 62', 'Gates',
        knobs(output_gain=2))
 
 preset('Trance Gate Pluck', 'Gates',
-       fx('volume', level=30),
+       fx('volume', level=40),
        steps(1, 'xx.xx.x.xx.x.xx.', shapes='Ramp Down', smooth=6),
        fx('filter', cutoff=4000, resonance=30),
        steps(3, 'x...x...x...x.x.', shapes='Curve'),
        fx('delay', time='1/8D', feedback=35, pingpong=50, mix=30),
        fx('reverb', size=65, mix=22),
-       routes(('mod1', 'volume_level', 70), ('mod3', 'filter_cutoff', 30)),
+       routes(('mod1', 'volume_level', 60), ('mod3', 'filter_cutoff', 30)),
        knobs(output_gain=6))
 
 preset('Tresillo Chop', 'Gates',
-       fx('volume', level=30),
+       fx('volume', level=40),
        steps(1, 'x..x..x.x..x..x.', shapes='Ramp Down', smooth=3),
-       routes(('mod1', 'volume_level', 70)),
+       routes(('mod1', 'volume_level', 60)),
        knobs(output_gain=2.5))
 
 preset('Triplet Slicer', 'Gates',
@@ -318,11 +330,14 @@ preset('Acid Wobble', 'Rhythmic',
        knobs(output_gain=-2.5))
 
 preset('Band Pass Walker', 'Rhythmic',
-       fx('filter', type='Band Pass', cutoff=180, resonance=10, mix=65),
+       fx('filter', type='Band Pass', cutoff=180, resonance=10, mix=70),
+       fx('drive', amount=20),
        steps(3, [10, 25, 40, 55, 70, 85, 100, 85, 70, 55, 40, 25, 10, 40, 70, 100], rate='1/8', shapes='Glide'),
        routes(('mod3', 'filter_cutoff', 50)),
-       knobs(output_gain=3.5))
+       knobs(output_gain=4))
 
+# The grains sweep the sound up an octave and back every half note, the siren
+# that the dub delay repeats.
 preset('Dub Siren Delay', 'Rhythmic',
        fx('grain', size=80, density=30, spray=10, mix=60),
        lfo(4, 'Triangle', '1/2'),
@@ -330,7 +345,7 @@ preset('Dub Siren Delay', 'Rhythmic',
        fx('delay', time='1/4D', feedback=70, tone=45, mix=45),
        fx('reverb', size=45, damping=60, mix=15),
        routes(('mod4', 'grain_pitch', 25)),
-       knobs(output_gain=10))
+       knobs(output_gain=11))
 
 preset('Echo Swell', 'Rhythmic',
        fx('delay', time='1/8D', feedback=60, tone=55, mix=0),
@@ -343,7 +358,7 @@ preset('Filter Sequence', 'Rhythmic',
        fx('filter', cutoff=250, resonance=40),
        steps(3, [80, 20, 50, 100, 30, 70, 10, 90, 60, 20, 100, 40, 80, 30, 60, 10], shapes='Square', smooth=10),
        routes(('mod3', 'filter_cutoff', 60)),
-       knobs(output_gain=-3))
+       knobs(output_gain=-1.5))
 
 preset('Funky Envelope', 'Rhythmic',
        fx('filter', cutoff=320, resonance=45),
@@ -353,7 +368,7 @@ preset('Funky Envelope', 'Rhythmic',
        knobs(output_gain=-1.5))
 
 preset('Glide Bass Filter', 'Rhythmic',
-       fx('filter', cutoff=150, resonance=50),
+       fx('filter', cutoff=250, resonance=50),
        steps(3, [20, 60, 30, 90, 40, 70, 20, 100, 30, 50, 80, 40, 60, 20, 90, 50], rate='1/8', shapes='Glide'),
        fx('drive', amount=25, tone=60),
        routes(('mod3', 'filter_cutoff', 45)))
@@ -371,6 +386,7 @@ preset('Offbeat Echoes', 'Rhythmic',
        steps(3, '..x...x...x...x.', smooth=10),
        routes(('mod3', 'delay_mix', 60)))
 
+# The soft drive rounds the resonant peaks off.
 preset('Resonant Steps', 'Rhythmic',
        fx('filter', cutoff=1500, resonance=62),
        fx('drive', amount=20),
@@ -471,6 +487,7 @@ preset('Pitch Drop Repeats', 'Glitch',
        fx('stutter', length='1/16', hold='Free', decay=35, pitch=-7),
        grid={'stutter': [9, 10, 15, 16]})
 
+# Smoothing on the saw turns its wrap at the downbeat into a short fade, not a click.
 preset('Pitch Stutter Riser', 'Glitch',
        fx('stutter', length='1/16', hold='1/4', mix=0),
        lfo(2, 'Saw Up', '2 Bars', smooth=35),
@@ -499,11 +516,12 @@ preset('Stutter Fills', 'Glitch',
        fx('stutter', length='1/32', hold='1/8', decay=15),
        grid={'stutter': [12, 14, 15, 16]})
 
+# The repeats of the last two beats of every two bars glide down about ten semitones.
 preset('Stutter Roll Down', 'Glitch',
        fx('stutter', length='1/16', hold='1/8', decay=30),
        fx('filter', cutoff=3500, resonance=25),
        lfo(2, 'Saw Down', '2 Bars'),
-       steps(1, [0] * 12 + [0, 25, 50, 75], rate='1/8', shapes='Glide'),
+       steps(1, [0] * 12 + [0, 33, 67, 100], rate='1/8', shapes='G' * 15 + 'S'),
        routes(('mod2', 'filter_cutoff', 40), ('mod1', 'stutter_pitch', -40)),
        knobs(grid_rate='1/8'),
        grid={'stutter': [13, 14, 15, 16]})
@@ -513,6 +531,7 @@ preset('Tape Glitch Bar', 'Glitch',
        fx('crush', bits=11, rate=18000, mix=40),
        grid={'tapestop': [8, 15, 16]})
 
+# The pad starts off centre, so the preset already glitches when loaded.
 preset('XY Glitch Pad', 'Glitch',
        fx('stutter', length='1/16', hold='1/8', mix=0),
        fx('reverse', length='1/8', mix=0),
@@ -551,10 +570,10 @@ preset('Broken Cassette', 'Lo-Fi',
 preset('Cassette Wobble', 'Lo-Fi',
        fx('grain', size=150, density=20, spray=3, pitch=-0.5, mix=100),
        lfo(2, 'Sine', '1/2'),
-       fx('filter', cutoff=6000, resonance=5),
+       fx('filter', cutoff=9000, resonance=5),
        fx('drive', type='Tube', amount=15),
        routes(('mod2', 'grain_pitch', 2)),
-       knobs(output_gain=5))
+       knobs(output_gain=5.5))
 
 preset('Crushed Offbeats', 'Lo-Fi',
        fx('crush', bits=4, rate=4000, mix=0),
@@ -601,14 +620,16 @@ preset('Radio Tuning', 'Lo-Fi',
        fx('crush', bits=7, rate=8000, mix=30),
        fx('drive', type='Hard', amount=40),
        routes(('mod2', 'filter_cutoff', 30), ('mod2', 'crush_mix', 50)),
-       knobs(output_gain=4))
+       knobs(output_gain=3))
 
+# The 26 kHz sampler: warm tube drive and a dark, resonant output filter.
 preset('SP Sampler 26k', 'Lo-Fi',
        fx('crush', bits=12, rate=26040, mix=100),
        fx('filter', cutoff=5000, resonance=30),
        fx('drive', type='Tube', amount=45, tone=70),
        knobs(output_gain=-3))
 
+# The bright 12-bit sampler: no output filter, hard clipping.
 preset('Sampler 12-Bit', 'Lo-Fi',
        fx('crush', bits=12, rate=32000, mix=100),
        fx('drive', type='Hard', amount=40),
@@ -626,7 +647,7 @@ preset('Ambient Smear', 'Space',
        fx('reverb', size=90, damping=50, mix=40),
        fx('delay', time='1/4D', feedback=60, pingpong=50, tone=40, mix=30),
        fx('grain', size=250, density=10, spray=70, mix=40),
-       knobs(output_gain=6))
+       knobs(output_gain=6.5))
 
 preset('Bar End Wash', 'Space',
        fx('reverb', size=85, damping=40, mix=5),
@@ -668,18 +689,20 @@ preset('Gated Reverb', 'Space',
 
 preset('Infinite Hall', 'Space',
        fx('reverb', size=96, damping=20, mix=45),
-       fx('delay', time='1/2', feedback=60, tone=25, mix=20),
+       fx('delay', time='1/2', feedback=60, pingpong=100, tone=25, mix=20),
        knobs(output_gain=-0.5))
 
 preset('Ping Pong Dotted', 'Space',
        fx('delay', time='1/8D', feedback=50, pingpong=100, tone=60, mix=35),
        knobs(output_gain=2.5))
 
+# The room: a long bright reverb with octave grains and echoes. Shimmer Grains
+# is the texture: short octave grains both ways in a small room.
 preset('Shimmer Space', 'Space',
        fx('grain', size=200, density=18, pitch=12, spray=40, feedback=45, mix=40),
        fx('delay', time='1/4D', feedback=40, pingpong=60, tone=50, mix=20),
        fx('reverb', size=95, damping=15, mix=55),
-       knobs(output_gain=1.5))
+       knobs(output_gain=2.5))
 
 preset('Spacious Filter Swell', 'Space',
        fx('filter', cutoff=400, resonance=30),
@@ -695,8 +718,8 @@ preset('Triplet Ping Pong', 'Space',
 
 preset('Washed Out', 'Space',
        fx('reverb', size=92, damping=20, mix=70),
-       fx('filter', cutoff=7000, resonance=10),
-       knobs(mix=85, output_gain=-1))
+       fx('filter', type='High Pass', cutoff=100, resonance=10),
+       knobs(mix=85, output_gain=0))
 
 preset('XY Space Morph', 'Space',
        fx('reverb', size=40, mix=20),
@@ -715,7 +738,7 @@ preset('Both Ways Swarm', 'Textures',
 preset('Crushed Grains', 'Textures',
        fx('grain', size=40, density=30, spray=40, mix=55),
        fx('crush', bits=6, rate=9000, mix=60),
-       knobs(output_gain=5.5))
+       knobs(output_gain=5))
 
 preset('Feedback Bloom', 'Textures',
        fx('grain', size=180, density=20, spray=35, feedback=60, mix=45),
@@ -728,7 +751,7 @@ preset('Glass Particles', 'Textures',
        fx('grain', size=25, density=40, pitch=12, spray=60, mix=45),
        fx('filter', type='High Pass', cutoff=400, resonance=15, mix=50),
        fx('reverb', size=65, damping=10, mix=25),
-       knobs(output_gain=8))
+       knobs(output_gain=8.5))
 
 preset('Grain Cloud', 'Textures',
        fx('grain', size=150, density=30, spray=80, mix=60),
@@ -743,6 +766,8 @@ preset('Grain Stepper', 'Textures',
        routes(('mod3', 'grain_mix', 80), ('mod1', 'grain_pitch', 50)),
        knobs(output_gain=1.5))
 
+# A fast step sequence hands each new grain one voice of an open chord (root,
+# fifth, octave, twelfth); the long grains overlap into the chord.
 preset('Granular Choir', 'Textures',
        fx('grain', size=300, density=40, spray=30, mix=60),
        steps(1, [semitones_to_level(s, 50) for s in (0, 7, 12, 19)] + [0] * 12, rate='1/64', length=4, shapes='Square', xy=0),
@@ -778,7 +803,7 @@ preset('Reverse Grain Wash', 'Textures',
 preset('Shimmer Grains', 'Textures',
        fx('grain', mode='Both', size=70, density=35, pitch=12, spray=55, feedback=35, mix=50),
        fx('reverb', size=65, damping=20, mix=25),
-       knobs(output_gain=4.5))
+       knobs(output_gain=5.5))
 
 preset('Sub Grains', 'Textures',
        fx('grain', size=300, density=12, pitch=-24, spray=10, mix=35),
@@ -849,10 +874,12 @@ preset('Glitch Breakdown', 'Transitions',
        knobs(grid_rate='1/8'),
        grid={'stutter': [5, 6, 7, 8], 'reverse': [13, 14], 'tapestop': [15, 16]})
 
+# Four bars at full level, then bits, rate and level fall together until the
+# last bar is silent.
 preset('Lo-Fi Fade Out', 'Transitions',
        fx('crush', bits=16, rate=48000, mix=100),
        fx('volume', level=100),
-       steps(3, [0] * 8 + [15, 30, 45, 60, 75, 90, 100, 100], rate='1/2', shapes='Glide', xy=0),
+       steps(3, [0] * 8 + [15, 30, 45, 60, 75, 90, 100, 100], rate='1/2', shapes='G' * 15 + 'S', xy=0),
        routes(('mod3', 'crush_bits', -90), ('mod3', 'crush_rate', -70), ('mod3', 'volume_level', -100)),
        knobs(output_gain=1))
 
@@ -898,8 +925,9 @@ preset('Washout Exit', 'Transitions',
        fx('delay', time='1/4D', feedback=35, mix=20),
        lfo(2, 'Saw Up', '4 Bars', smooth=35, xy=0),
        routes(('mod2', 'reverb_mix', 80), ('mod2', 'filter_cutoff', 50), ('mod2', 'delay_feedback', 40)),
-       knobs(output_gain=3))
+       knobs(output_gain=4))
 
+# The pad starts part way up, so the build is already under way when loaded.
 preset('XY Build Machine', 'Transitions',
        fx('filter', type='High Pass', cutoff=30, resonance=30),
        fx('stutter', length='1/16', hold='1/8', mix=0),

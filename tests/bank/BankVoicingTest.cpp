@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+namespace tw::bank
+{
+/** Names a rule in the test's output. */
+void PrintTo (const VoicingRule& rule, std::ostream* os)
+{
+    *os << rule.name;
+}
+} // namespace tw::bank
+
 namespace
 {
 const std::vector<tw::bank::PresetMeasures>& measuredBank()

@@ -1,5 +1,6 @@
 #include "BankMeasures.h"
 
+#include "Biquad.h"
 #include "Loudness.h"
 #include "presets/FactoryPresetData.h"
 #include "presets/PresetApply.h"
@@ -34,40 +35,12 @@ namespace
         return preset;
     }
 
-    /** A band-pass (RBJ, constant peak gain) for the fingerprint's bands. */
-    class BandPass
-    {
-    public:
-        explicit BandPass (double centreHz)
-        {
-            const auto w = juce::MathConstants<double>::twoPi * centreHz / session::sampleRate;
-            const auto alpha = std::sin (w) / (2.0 * 1.2);
-            const auto a0 = 1.0 + alpha;
-            b0 = alpha / a0;
-            a1 = -2.0 * std::cos (w) / a0;
-            a2 = (1.0 - alpha) / a0;
-        }
-
-        double process (double x) noexcept
-        {
-            const auto y = b0 * (x - x2) - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-
-    private:
-        double b0, a1, a2, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
-
     /** Band levels per sixteenth: how the output moves in time, pitch and space. */
     void addFingerprint (const std::vector<float>& channel, double loudness, std::vector<float>& fingerprint)
     {
         for (auto centre : { 80.0, 250.0, 700.0, 2000.0, 5000.0, 11000.0 })
         {
-            BandPass band (centre);
+            auto band = Biquad::bandPass (centre, 1.2, session::sampleRate);
 
             for (int start = 0; start + sixteenth <= (int) channel.size(); start += sixteenth)
             {
@@ -84,51 +57,23 @@ namespace
         }
     }
 
-    /** A second-order Butterworth high-pass (RBJ). */
-    class HighPass
-    {
-    public:
-        explicit HighPass (double cutoffHz)
-        {
-            const auto w = juce::MathConstants<double>::twoPi * cutoffHz / session::sampleRate;
-            const auto alpha = std::sin (w) / (2.0 * juce::MathConstants<double>::sqrt2 * 0.5);
-            const auto a0 = 1.0 + alpha;
-            b0 = (1.0 + std::cos (w)) / (2.0 * a0);
-            a1 = -2.0 * std::cos (w) / a0;
-            a2 = (1.0 - alpha) / a0;
-        }
-
-        double process (double x) noexcept
-        {
-            const auto y = b0 * (x - 2.0 * x1 + x2) - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-
-    private:
-        double b0, a1, a2, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
-
     struct Click
     {
         double decibels = 0.0;
         int position = 0;
     };
 
-    /** A click is a short burst of high frequencies that the rest of the
-        signal does not have: the loudest 128-sample window of the signal above
-        7 kHz against the typical (median) window, or against 40 dB below the
-        signal's own level where the typical window is quieter than that.
-        Steady brightness (a crusher's aliasing, a drive's harmonics) and the
-        soft edges of a gate measure low; a jump in the waveform measures high.
+    /** A click is a short burst of high frequencies that the sound around it
+        does not have: each 128-sample window of the signal above 7 kHz against
+        the median window of the 130 ms around it, or against 40 dB below the
+        signal's own level where that median is quieter. Steady brightness (a
+        crusher's aliasing, a drive's harmonics) measures low; a jump in the
+        waveform measures high. Returns the worst window.
     */
     Click findClick (const std::vector<float>& signal)
     {
         constexpr int window = 128;
-        HighPass highPass (7000.0);
+        auto highPass = Biquad::highPass (7000.0, session::sampleRate);
         std::vector<double> windows;
         double total = 0.0, sum = 0.0;
 
@@ -148,7 +93,6 @@ namespace
         if (windows.empty())
             return {};
 
-        // Each window against the median of the windows around it.
         constexpr int around = 24;
         const auto floor = decibels (total / (double) signal.size()) - 40.0;
         Click click;

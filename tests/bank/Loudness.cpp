@@ -1,5 +1,7 @@
 #include "Loudness.h"
 
+#include "Biquad.h"
+
 #include <cmath>
 
 namespace tw::bank
@@ -8,23 +10,9 @@ namespace
 {
     constexpr double silentLufs = -200.0;
 
-    /** One direct-form biquad with the coefficients BS.1770 gives for 48 kHz. */
-    struct Biquad
-    {
-        double b0, b1, b2, a1, a2;
-        double z1 = 0.0, z2 = 0.0;
-
-        double process (double x) noexcept
-        {
-            const auto y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
-            return y;
-        }
-    };
-
     std::vector<double> kWeightedSquares (const std::vector<float>& signal)
     {
+        // The two K-weighting stages, with the coefficients BS.1770 gives for 48 kHz.
         Biquad shelf { 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 };
         Biquad highPass { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
         std::vector<double> squares (signal.size());

@@ -1,5 +1,6 @@
 #include "Materials.h"
 
+#include "Biquad.h"
 #include "Loudness.h"
 
 #include <cmath>
@@ -33,35 +34,20 @@ namespace
         double process (double x) { return state += (x - state) * coefficient; }
     };
 
-    /** Noise through a two-pole band-pass (RBJ, constant peak gain). */
+    /** Noise through a band-pass. */
     class NoiseBand
     {
     public:
-        NoiseBand (double centreHz, double q, juce::int64 seed) : random (seed)
+        NoiseBand (double centreHz, double q, juce::int64 seed)
+            : random (seed), band (Biquad::bandPass (centreHz, q, sampleRate))
         {
-            const auto w = twoPi * centreHz / sampleRate;
-            const auto alpha = std::sin (w) / (2.0 * q);
-            const auto a0 = 1.0 + alpha;
-            b0 = alpha / a0;
-            a1 = -2.0 * std::cos (w) / a0;
-            a2 = (1.0 - alpha) / a0;
         }
 
-        double next()
-        {
-            const auto x = 2.0 * random.nextDouble() - 1.0;
-            const auto y = b0 * (x - x2) - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
+        double next() { return band.process (2.0 * random.nextDouble() - 1.0); }
 
     private:
         juce::Random random;
-        double b0 = 0.0, a1 = 0.0, a2 = 0.0;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        Biquad band;
     };
 
     double attack (double t, double seconds) { return std::min (1.0, t / seconds); }

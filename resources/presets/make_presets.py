@@ -297,7 +297,7 @@ preset('Tresillo Chop', 'Gates',
        fx('volume', level=40),
        steps(1, 'x..x..x.x..x..x.', shapes='Ramp Down', smooth=3),
        routes(('mod1', 'volume_level', 60)),
-       knobs(output_gain=2.5))
+       knobs(output_gain=2))
 
 preset('Triplet Slicer', 'Gates',
        fx('volume', level=0),
@@ -437,7 +437,7 @@ preset('Triplet Auto-Pan', 'Rhythmic',
        fx('volume', pan=-100),
        lfo(2, 'Sine', '1/4T'),
        routes(('mod2', 'volume_pan', 100)),
-       knobs(output_gain=1.5))
+       knobs(output_gain=1))
 
 preset('Wah Chords', 'Rhythmic',
        fx('filter', type='Band Pass', cutoff=300, resonance=25, mix=60),
@@ -573,7 +573,7 @@ preset('Cassette Wobble', 'Lo-Fi',
        fx('filter', cutoff=9000, resonance=5),
        fx('drive', type='Tube', amount=15),
        routes(('mod2', 'grain_pitch', 2)),
-       knobs(output_gain=5.5))
+       knobs(output_gain=5))
 
 preset('Crushed Offbeats', 'Lo-Fi',
        fx('crush', bits=4, rate=4000, mix=0),
@@ -816,7 +816,7 @@ preset('Tidal Texture', 'Textures',
        fx('filter', cutoff=2500, resonance=20),
        lfo(4, 'Triangle', '2 Bars'),
        routes(('mod2', 'grain_mix', 50), ('mod2', 'grain_spray', 40), ('mod4', 'filter_cutoff', 45)),
-       knobs(output_gain=4))
+       knobs(output_gain=3.5))
 
 preset('XY Cloud Control', 'Textures',
        fx('grain', size=140, density=10, spray=20, mix=30),
@@ -854,7 +854,8 @@ preset('Downlifter', 'Transitions',
 preset('Filter Riser 4 Bars', 'Transitions',
        fx('filter', cutoff=100, resonance=35),
        lfo(2, 'Saw Up', '4 Bars', xy=0),
-       routes(('mod2', 'filter_cutoff', 85)))
+       routes(('mod2', 'filter_cutoff', 85)),
+       knobs(output_gain=-0.5))
 
 # Modulator 2 slides the pad's X up over four bars, and X sets the gate's speed.
 preset('Gate Accelerator', 'Transitions',

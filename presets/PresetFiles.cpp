@@ -67,6 +67,14 @@ juce::File getPresetFileIn (const juce::File& folder, const juce::String& preset
     return directChildOrNothing (folder, legalName + presetFileExtension);
 }
 
+juce::File getPresetSaveFile (const juce::String& presetName, const juce::String& category)
+{
+    if (! isPresetCategory (category))
+        return {};
+
+    return getPresetFileIn (getSafeChildFolder (getPresetsFolder(), category), presetName);
+}
+
 juce::File getSafeChildFolder (const juce::File& folder, const juce::String& name)
 {
     return directChildOrNothing (folder, name);

@@ -39,6 +39,12 @@ bool isPresetCategory (const juce::String& category);
 */
 juce::File getPresetFileIn (const juce::File& folder, const juce::String& presetName);
 
+/** Where a preset saved under this name and category is written:
+    Presets/<category>/<legal name>.twpreset. An empty juce::File when the
+    category is not one of the eight or the name is unsafe (see getPresetFileIn).
+*/
+juce::File getPresetSaveFile (const juce::String& presetName, const juce::String& category);
+
 /** The child folder `name` of a folder, or an empty juce::File when the folder is
     empty or the name could lead elsewhere (empty, "~" or "." first, a separator,
     or anything that does not resolve to a direct child). For category and pack

@@ -54,10 +54,7 @@ bool TarnwellAudioProcessor::savePreset (const juce::String& name, const juce::S
 {
     // Name and category come from the user: the file must land directly inside
     // one of the category folders, never elsewhere.
-    if (! tw::isPresetCategory (category))
-        return false;
-
-    const auto target = tw::getPresetFileIn (tw::getSafeChildFolder (tw::getPresetsFolder(), category), name);
+    const auto target = tw::getPresetSaveFile (name, category);
 
     if (target == juce::File())
         return false;

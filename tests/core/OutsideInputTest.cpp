@@ -28,17 +28,18 @@ juce::String fromBytes (std::initializer_list<int> bytes)
     return result.has_value() ? *result : juce::String ("<refused>");
 }
 
+/** One document and whether the gate lets it through. */
+struct AcceptanceCase
+{
+    const char* what;
+    juce::String text;
+    bool accepted;
+};
+
 //==============================================================================
 TEST (OutsideXml, AcceptsCompleteDocumentsOnly)
 {
-    struct Case
-    {
-        const char* what;
-        juce::String text;
-        bool accepted;
-    };
-
-    const Case cases[] = {
+    const AcceptanceCase cases[] = {
         { "plain", "<a x=\"1\" y='2'><b/><!-- note --><c>text &amp; &#233; &#x1F600;</c><![CDATA[<raw>]]></a>", true },
         { "declaration and trailing comment", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a/>\r\n<!-- end -->\r\n", true },
         { "control character as written by JUCE", "<a name=\"Bell&#7;\"/>", true },
@@ -90,14 +91,7 @@ TEST (OutsideXml, NestingElementsAndSizeAreBounded)
 //==============================================================================
 TEST (OutsideJson, AcceptsPlainCompleteJsonOnly)
 {
-    struct Case
-    {
-        const char* what;
-        juce::String text;
-        bool accepted;
-    };
-
-    const Case cases[] = {
+    const AcceptanceCase cases[] = {
         { "object", "{\"a\": [1, -2.5e3, true, false, null, \"x\\n\\u00e9\"], \"b\": {}}", true },
         { "array", " [ ] ", true },
         { "scalar root", "\"text\"", false },

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BlockTiming.h"
+#include "dsp/BlockTiming.h"
 #include "core/ChainState.h"
 #include "core/Parameters.h"
 #include "dsp/CrushFx.h"

@@ -84,7 +84,6 @@ public:
 
     //==============================================================================
     static const juce::Identifier stateType;           // "Tarnwell"
-    static constexpr size_t maxStateChunkBytes = 16 * 1024 * 1024;
 
     juce::AudioProcessorValueTreeState apvts;
 

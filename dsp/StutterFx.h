@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BlockTiming.h"
+#include "dsp/BlockTiming.h"
 #include "dsp/HistoryBuffer.h"
 #include "dsp/SliceRecording.h"
 

@@ -64,11 +64,14 @@ namespace
               {
                   auto k = std::make_shared<DriveFx>();
                   k->prepare (rate, 2);
-                  auto dry = std::make_shared<Signal> (2, 32);
-                  return BlockFunction ([k, end, dry] (float* const* ch, int nch, int n, int offset)
+                  return BlockFunction ([k, end] (float* const* ch, int nch, int n, int offset)
                                         {
-                                            float* d[] { (*dry)[0].data(), (*dry)[nch - 1].data() };
-                                            k->process (ch, nch, n, (offset / 4096) % 4, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f, d);
+                                            const float halfWet[32] { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                                                                      0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                                                                      0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                                                                      0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+                                            k->process (ch, nch, n, (offset / 4096) % 4, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f,
+                                                        end ? nullptr : halfWet);
                                         });
               } },
             { "Delay", [] (double rate, int end)

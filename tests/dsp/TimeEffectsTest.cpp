@@ -453,6 +453,10 @@ TEST (GrainFx, FurthestReversedGrainStaysInsideTheHistory)
     auto s = whiteNoise (2, 60 * 22050, 87);
     double nearest = 1.0e9, furthest = 0.0;
 
+    // A grain steps its read position by its speed while the write head
+    // steps by one, so the distances of its reads lie on a line: from the
+    // next read's, back to its first and on to its last. Every grain lives
+    // longer than a sub-block, so each is seen active at least once.
     runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
                  {
                      fx.process (ch, nch, n, GrainFx::reverse, 500.0f, 60.0f, 24.0f, 100.0f, 0.0f);
@@ -460,11 +464,14 @@ TEST (GrainFx, FurthestReversedGrainStaysInsideTheHistory)
                      for (const auto& g : fx.getGrains())
                          if (g.active)
                          {
-                             const auto distance = readDistance (fx, g);
-                             nearest = std::min (nearest, distance);
-                             furthest = std::max (furthest, distance);
+                             const auto next = readDistance (fx, g);
+                             const auto perRead = 1.0 - g.speed;
+                             const auto first = next - (g.age - 1.0) * perRead;
+                             const auto last = next + (std::ceil (g.length - g.age) - 1.0) * perRead;
+                             nearest = std::min ({ nearest, first, last });
+                             furthest = std::max ({ furthest, first, last });
                          }
-                 }, 1);
+                 });
 
     EXPECT_GT (furthest, 4.0 * rate + 4.0); // the case reaches past a 4 s history
     // The next read lies one sample further back, its oldest tap up to two

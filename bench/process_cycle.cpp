@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 namespace
@@ -208,20 +209,22 @@ struct ReverbUnit
     int position = 0;
 };
 
-/** Nanoseconds per stereo frame of `blocks` blocks. */
+/** CPU nanoseconds per stereo frame of `blocks` blocks: the process's CPU
+    time, so that time spent waiting for the core on a busy machine is left out.
+*/
 template <typename Processing>
 double timeFrames (Processing& processing, int blocks)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = std::clock();
     processing.processBlocks (blocks);
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / ((double) blocks * blockSize);
+    const auto elapsed = (double) (std::clock() - start) / CLOCKS_PER_SEC;
+    return 1.0e9 * elapsed / ((double) blocks * blockSize);
 }
 
 /** Rounds of one second of audio each, taking the best round of every subject. */
 void printSummary()
 {
-    constexpr int rounds = 15;
+    constexpr int rounds = 25;
     constexpr int blocksPerRound = (int) (sampleRate / blockSize);
 
     ReverbUnit reverb;

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <cstdio>
 
@@ -48,12 +47,14 @@ struct Bench
             processBlock();
     }
 
-    /** The time of one block, in microseconds. */
+    /** The CPU time of one block, in microseconds (time spent waiting for the
+        core on a busy machine is left out).
+    */
     double timeBlock (bool bypassed = false)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = std::clock();
         processBlock (bypassed);
-        return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        return 1.0e6 * (double) (std::clock() - start) / CLOCKS_PER_SEC;
     }
 
     ProcessorDriver driver;

@@ -140,10 +140,24 @@ namespace
             s.windowFraction[j] = x - (float) s.windowIndex[j];
         }
 
-        for (int j = 0; j < count; ++j)
+        // Each window read takes its two neighbouring table entries with one
+        // 64-bit load; four reads' pairs are then split into from and to.
+        int k = 0;
+
+        for (; k + 4 <= count; k += 4)
         {
-            s.windowFrom[j] = run.window[s.windowIndex[j]];
-            s.windowTo[j] = run.window[s.windowIndex[j] + 1];
+            auto pairs01 = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (run.window + s.windowIndex[k]));
+            pairs01 = _mm_loadh_pi (pairs01, reinterpret_cast<const __m64*> (run.window + s.windowIndex[k + 1]));
+            auto pairs23 = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (run.window + s.windowIndex[k + 2]));
+            pairs23 = _mm_loadh_pi (pairs23, reinterpret_cast<const __m64*> (run.window + s.windowIndex[k + 3]));
+            _mm_storeu_ps (s.windowFrom + k, _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0)));
+            _mm_storeu_ps (s.windowTo + k, _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1)));
+        }
+
+        for (; k < count; ++k)
+        {
+            s.windowFrom[k] = run.window[s.windowIndex[k]];
+            s.windowTo[k] = run.window[s.windowIndex[k] + 1];
         }
 
         fetchTaps (run.left, s.index, s.left, count);

@@ -57,6 +57,10 @@ float DelayFx::readLine (const std::vector<float>& line, double position) const 
     // counts as the silence a cleared line would give.
     float t;
     const auto i = splitCircularPosition (position, length, t);
+
+    if (i >= 1 && i + 2 < samplesWritten)
+        return cubicInterpolate (line[(size_t) i - 1], line[(size_t) i], line[(size_t) i + 1], line[(size_t) i + 2], t);
+
     auto at = [&] (int k)
     {
         k = ((k % length) + length) % length;

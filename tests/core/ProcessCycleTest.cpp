@@ -464,6 +464,36 @@ TEST (ProcessCycle, DegenerateHostCallsNeitherCrashNorTouchWhatIsNotTheirs)
 }
 
 //==============================================================================
+namespace
+{
+/** Runs the effect chain sub-block by sub-block as the process cycle does, but
+    with flush-to-zero off (processBlock switches it on, which would hide any
+    denormal a kernel's recursion makes). Returns both channels.
+*/
+std::array<std::vector<float>, 2> renderChainWithFlushToZeroOff (TarnwellAudioProcessor& processor,
+                                                                 const std::vector<float>& input, double sampleRate)
+{
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+    EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
+
+    constexpr int subBlock = EffectChain::maxSubBlock;
+    const auto samplesPerBeat = sampleRate * 0.5;
+    std::array<std::vector<float>, 2> output { input, input };
+
+    for (int offset = 0; offset + subBlock <= (int) input.size(); offset += subBlock)
+    {
+        const BlockTiming timing { 120.0, offset / samplesPerBeat, samplesPerBeat };
+        float* channels[2] = { output[0].data() + offset, output[1].data() + offset };
+        processor.updateModulators ((offset + subBlock) / samplesPerBeat, subBlock, false);
+
+        for (const auto effect : processor.getChainOrder())
+            processor.processChainSlot (effect, channels, 2, subBlock, timing);
+    }
+
+    return output;
+}
+} // namespace
+
 struct RunCase
 {
     double sampleRate;
@@ -496,13 +526,8 @@ TEST_P (ProcessCycleSweep, OutputStaysFiniteAndFreeOfDenormalsWithEveryParameter
     const auto interval = std::max (blockSize, (int) (sampleRate * 0.02));
     auto nextChange = 0;
 
-    const auto output = driver.run (input, blockSize, [&] (int start)
+    const auto changeParameters = [&]
     {
-        if (start < nextChange)
-            return;
-
-        nextChange = start + interval;
-
         for (int i = 0; i < numParams; ++i)
             if (random.nextInt (3) == 0)
                 setPlain (processor, i, random.nextBool() ? specs[(size_t) i].minValue : specs[(size_t) i].maxValue);
@@ -512,25 +537,41 @@ TEST_P (ProcessCycleSweep, OutputStaysFiniteAndFreeOfDenormalsWithEveryParameter
 
         if (random.nextInt (4) == 0)
             processor.moveEffectInChain (random.nextInt (numEffects), random.nextBool() ? 1 : -1);
-    });
+    };
 
-    for (size_t n = 0; n < output.size(); ++n)
-        ASSERT_TRUE (isCleanSample (output[n])) << "sample " << n << " is " << output[n];
+    std::vector<float> right;
+    const auto left = driver.run (input, blockSize, [&] (int start)
+    {
+        if (start < nextChange)
+            return;
+
+        nextChange = start + interval;
+        changeParameters();
+    }, &right);
+
+    for (const std::vector<float>* channel : { &left, const_cast<const std::vector<float>*> (&right) })
+        for (size_t n = 0; n < channel->size(); ++n)
+            ASSERT_TRUE (isCleanSample ((*channel)[n])) << "sample " << n << " is " << (*channel)[n];
+
+    // The same extremes once more through the kernels alone, where nothing
+    // flushes denormals for them: noise, then silence for their tails to decay.
+    changeParameters();
+    auto decaying = makeNoise ((int) (sampleRate * 0.05), 1.0f, 3);
+    decaying.resize ((size_t) (sampleRate * 0.3), 0.0f);
+
+    for (const auto& channel : renderChainWithFlushToZeroOff (processor, decaying, sampleRate))
+        for (size_t n = 0; n < channel.size(); ++n)
+            ASSERT_TRUE (isCleanSample (channel[n])) << "flush-to-zero off, sample " << n << " is " << channel[n];
 }
 
+// The engine runs whole 32-sample sub-blocks whatever the host's block size
+// (the block-size test shows the output is the same), so each rate is paired
+// with one block size, from single samples to large blocks.
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, ProcessCycleSweep,
-                          ::testing::ValuesIn ([]
+                          ::testing::Values (RunCase { 44100.0, 1 }, RunCase { 48000.0, 33 },
+                                             RunCase { 96000.0, 512 }, RunCase { 192000.0, 4096 }),
+                          [] (const ::testing::TestParamInfo<RunCase>& param)
                           {
-                              std::vector<RunCase> cases;
-
-                              for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-                                  for (const auto blockSize : { 1, 32, 33, 512, 4096 })
-                                      cases.push_back ({ sampleRate, blockSize });
-
-                              return cases;
-                          }()),
-                          [] (const ::testing::TestParamInfo<RunCase>& info)
-                          {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_" + std::to_string (info.param.blockSize);
+                              return std::to_string ((int) param.param.sampleRate) + "Hz_" + std::to_string (param.param.blockSize);
                           });
 } // namespace tw::test

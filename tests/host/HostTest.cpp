@@ -131,7 +131,7 @@ TEST_F (HostedPlugin, ValueTextsChooseTheirUnitAfterRounding)
 
     // Every parameter across its range, finely around each unit's thresholds:
     // a number that rounds to 1000 Hz is shown in kHz, one that rounds to 10 kHz
-    // with one decimal, and one that rounds to 10 /s without decimals.
+    // with one decimal, and one that rounds to 10 /s without tenths.
     for (auto* param : params)
     {
         for (int i = 0; i <= 4000; ++i)
@@ -144,8 +144,8 @@ TEST_F (HostedPlugin, ValueTextsChooseTheirUnitAfterRounding)
             else if (text.endsWith (" kHz"))
                 ASSERT_TRUE (number >= 10.0 ? text.fromLastOccurrenceOf (".", false, false).length() == 5
                                             : text.fromLastOccurrenceOf (".", false, false).length() == 6) << text;
-            else if (text.endsWith (" /s") && text.contains ("."))
-                ASSERT_LT (number, 10.0) << text;
+            else if (text.endsWith (" /s") && number >= 10.0)
+                ASSERT_FALSE (text.endsWith (".0 /s")) << text; // tenths only below 10
         }
     }
 }

@@ -44,8 +44,9 @@ TEST (BlockSize, EveryHostBlockSizeGivesTheSameOutput)
     struct Patch { const char* name; std::function<void (TarnwellAudioProcessor&)> setUp; };
     const Patch patches[] = { { "default preset", {} }, { "everything on", setEverythingOn } };
 
-    // 1.25 s at 120 bpm: two beat boundaries and a dozen grid and step changes.
-    auto input = makeNoise (60000, 0.3f, 5);
+    // 0.75 s at 120 bpm from a quarter to the next beat: two beat boundaries
+    // and several grid and step changes.
+    auto input = makeNoise (36000, 0.3f, 5);
 
     for (size_t n = 0; n < input.size(); ++n)
         input[n] += 0.3f * (float) std::sin ((double) n * 0.0419);

@@ -32,8 +32,13 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 configure "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE_THREADS=ON -DTARNWELL_BUILD_TESTS=ON
 cmake --build "$root/build/tsan" --target core_tests realtime_tests -j "$jobs"
 for program in core_tests realtime_tests; do
+    log="$root/build/tsan/$program.log"
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-        xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/tsan/tests/$program"
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/tsan/tests/$program" 2>&1 | tee "$log"
+    if grep -qE "JUCE Assertion failure|Leaked objects detected|WARNING: ThreadSanitizer" "$log"; then
+        echo "$program: assertion, leak or data race reported" >&2
+        exit 1
+    fi
 done
 
 "$root/scripts/run-windows-tests.sh"

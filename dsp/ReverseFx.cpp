@@ -7,7 +7,10 @@ namespace tw
 {
 namespace
 {
-    constexpr double historySeconds = 7.0;
+    // A segment is read backwards from where it began while the recording runs
+    // on, so audio twice its age must still be there: 1 Bar at 40 bpm (6 s)
+    // needs 12 s plus the end fade within the usable share below.
+    constexpr double historySeconds = 14.0;
     constexpr double maxAgeShare = 0.45; // of the history
     constexpr float halfPi = 1.5707964f;
 } // namespace

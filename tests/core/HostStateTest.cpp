@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "presets/PresetApply.h"
 #include "tests/core/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -224,23 +225,61 @@ TEST_F (HostState, AnEmptyStateGivesTableDefaultsDefaultChainAndEmptyGrid)
 
 TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
 {
-    // A host may save while the editor writes properties on the message thread.
+    // A host saves and restores on its own thread while the editor writes a
+    // property on the message thread. Every saved chunk must be whole: the
+    // chain order and grid as set, and the editor's counter only ever moving
+    // forward (a restore puts back what was saved, never something older).
+    tw::ChainOrder order { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+    processor.setChainOrder (order);
+    processor.setGridEntry (tw::fxDelay, { 0x00ff, true });
+    const auto chainText = processor.getStateProperty (tw::presetProperty::chainOrder);
+    const auto gridText = processor.getStateProperty (tw::presetProperty::grid);
+    processor.setStateProperty ("folded", 0);
+
+    std::vector<int> savedCounters;
     std::atomic<bool> done { false };
     juce::Thread::launch ([&]
     {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 60; ++i)
         {
             juce::MemoryBlock block;
             processor.getStateInformation (block);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+            if (xml == nullptr || xml->getStringAttribute ("chainOrder") != chainText.toString()
+                || xml->getStringAttribute ("grid") != gridText.toString() || ! xml->hasAttribute ("folded"))
+                savedCounters.push_back (-1);
+            else
+                savedCounters.push_back (xml->getIntAttribute ("folded"));
+
             processor.setStateInformation (block.getData(), (int) block.getSize());
         }
+
         done = true;
     });
 
-    for (int i = 0; ! done; ++i)
-        processor.setStateProperty ("folded", i);
+    int written = 0;
 
-    EXPECT_TRUE (processor.apvts.state.isValid());
+    while (! done)
+        processor.setStateProperty ("folded", ++written);
+
+    ASSERT_EQ (savedCounters.size(), 60u);
+    EXPECT_GT (savedCounters.back(), savedCounters.front()) << "the writes overlapped the saves";
+
+    for (size_t i = 0; i < savedCounters.size(); ++i)
+    {
+        ASSERT_GE (savedCounters[i], 0) << "chunk " << i << " is torn";
+        ASSERT_LE (savedCounters[i], written);
+
+        if (i > 0)
+            ASSERT_GE (savedCounters[i], savedCounters[i - 1]) << "chunk " << i;
+    }
+
+    const auto finalCounter = (int) processor.getStateProperty ("folded");
+    EXPECT_TRUE (finalCounter == written || finalCounter == savedCounters.back()) << finalCounter;
+    EXPECT_EQ (processor.getChainOrder(), order);
+    EXPECT_EQ (processor.getGridEntry (tw::fxDelay).pack(), (tw::GridEntry { 0x00ff, true }).pack());
+    EXPECT_EQ (processor.getStateProperty (tw::presetProperty::grid), gridText);
 }
 
 //==============================================================================
@@ -443,7 +482,7 @@ TEST (ProcessorIdentity, AnswersAsAHostExpects)
 {
     TarnwellAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Tarnwell");
-    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 6.2);
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), TarnwellAudioProcessor::tailSeconds); // measured in the Reverb tests
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getNumPrograms(), 1);

@@ -330,6 +330,33 @@ TEST (ReverseFx, ArmingStartsASegmentFromTheDryInputAtOnce)
     EXPECT_FLOAT_EQ (s[0][1600 + 300], 1300.0e-6f);
 }
 
+TEST (ReverseFx, OneBarIsNeverSilentFrom40To300Bpm)
+{
+    // Noise all along; after the history has filled, every 10 ms of the
+    // reversed output must carry sound, through three whole segments.
+    constexpr double rate = 22050.0;
+    constexpr int window = 220;
+
+    for (const double bpm : { 40.0, 60.0, 97.0, 300.0 })
+    {
+        ReverseFx fx;
+        fx.prepare (rate);
+        const auto bar = (int) std::ceil (4.0 * 60.0 / bpm * rate);
+        const auto settle = (int) (13.0 * rate);
+        auto s = whiteNoise (2, settle + 3 * bar, 7);
+
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
+                     { fx.process (ch, nch, n, timingAt (bpm, rate, offset), 4.0); });
+
+        int silentWindows = 0;
+
+        for (int from = settle; from + window <= (int) s[0].size(); from += window)
+            silentWindows += toDecibels (rms (s[0], from, from + window)) < -40.0 ? 1 : 0;
+
+        EXPECT_EQ (silentWindows, 0) << bpm << " bpm";
+    }
+}
+
 namespace
 {
     struct GrainSnapshot

@@ -18,11 +18,15 @@ double rateBeatsForChoice (float rateValue) noexcept
     return rateBeats[(size_t) index];
 }
 
-double xySpeedMultiplier (float xValue) noexcept
+int xySpeedBand (float xValue) noexcept
 {
     // The bands are whole fifths of the pad: 19.99 is still the slowest, 20 the next.
-    const auto band = std::clamp ((int) (xValue / 20.0f), 0, (int) xySpeedMultipliers.size() - 1);
-    return xySpeedMultipliers[(size_t) band];
+    return std::clamp ((int) (xValue / 20.0f), 0, (int) xySpeedMultipliers.size() - 1);
+}
+
+double xySpeedMultiplier (float xValue) noexcept
+{
+    return xySpeedMultipliers[(size_t) xySpeedBand (xValue)];
 }
 
 float hashNoise (int64_t n, int seed) noexcept

@@ -23,6 +23,9 @@ double rateBeatsForChoice (float rateValue) noexcept;
 inline constexpr std::array<double, 5> xySpeedMultipliers { 0.25, 0.5, 1.0, 2.0, 4.0 };
 double xySpeedMultiplier (float xValue) noexcept;
 
+/** The band (0..4) of an X value that picks its speed multiplier. */
+int xySpeedBand (float xValue) noexcept;
+
 enum LfoShape : int
 {
     lfoSine = 0,

@@ -180,6 +180,26 @@ juce::Font TarnwellLookAndFeel::getTextButtonFont (juce::TextButton&, int)
     return tw::makeUiFont (12.0f);
 }
 
+void TarnwellLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    if (! isScreenStyle (button))
+    {
+        LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    // A display reads as one line: a long text is squeezed a little, then cut
+    // with an ellipsis, never wrapped into two small lines.
+    constexpr int sideInset = 8;
+    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (sideInset, 0),
+                      juce::Justification::centred, 1, 0.85f);
+}
+
 void TarnwellLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggle, bool highlighted, bool)
 {
     const auto w = (float) juce::jmax (0, toggle.getWidth() - 4);

@@ -248,6 +248,9 @@ void showPresetMenu (TarnwellAudioProcessor& processor, juce::Component& owner, 
     auto list = buildPresetList();
     auto menu = buildPresetMenu (processor, list);
 
+    // A menu without a look-and-feel of its own is drawn with JUCE's default one.
+    menu.setLookAndFeel (&target.getLookAndFeel());
+
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
                         [&processor, safeOwner = juce::Component::SafePointer<juce::Component> (&owner),
                          list = std::move (list), actions = std::move (actions)] (int result)

@@ -10,6 +10,31 @@ inline juce::Image snapshot (juce::Component& component, float scale = 1.0f)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
+/** A folder next to the test program, for images a person looks at. */
+inline juce::File galleryFolder (const juce::String& name)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
+    folder.createDirectory();
+    return folder;
+}
+
+/** Writes an image as a PNG, replacing the file; true when it landed whole. */
+inline bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+
+    {
+        juce::FileOutputStream out (file);
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return juce::ImageFileFormat::loadFrom (file).getBounds() == image.getBounds();
+}
+
 /** Paints into a cleared ARGB image of the given size. */
 template <typename Painter>
 juce::Image paintImage (int width, int height, Painter&& paint)

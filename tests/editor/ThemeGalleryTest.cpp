@@ -125,25 +125,14 @@ TEST (ThemeGallery, WritesTheWidgetSheetAtBothScales)
     TarnwellLookAndFeel lookAndFeel;
     ThemeGallery gallery (lookAndFeel);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("theme-gallery");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = tw::test::galleryFolder ("theme-gallery");
+    ASSERT_TRUE (folder.isDirectory());
 
     for (const auto& [scale, name] : { std::pair { 1.0f, "theme-gallery@1x.png" }, std::pair { 1.25f, "theme-gallery@1.25x.png" } })
     {
         const auto image = tw::test::snapshot (gallery, scale);
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-
-        {
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-        }
-
-        const auto written = juce::ImageFileFormat::loadFrom (file);
-        EXPECT_EQ (written.getWidth(), juce::roundToInt (720 * scale)) << name;
-        EXPECT_EQ (written.getHeight(), juce::roundToInt (420 * scale)) << name;
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (720 * scale)) << name;
+        EXPECT_EQ (image.getHeight(), juce::roundToInt (420 * scale)) << name;
+        EXPECT_TRUE (tw::test::writePng (image, folder.getChildFile (name))) << name;
     }
 }

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+/** A step shape's icon: the outline of one step of that shape drawn in the box
+    (an empty path for a shape outside 0..4).
+*/
+juce::Path makeStepShapeIcon (int shape, juce::Rectangle<float> box);
+
+/** Where the parts of a step editor of a given size lie, in its own pixels. */
+struct StepEditorLayout
+{
+    StepEditorLayout (int width, int height, bool stepsMode);
+
+    /** The step (0..15) under an x position. */
+    int stepAtX (float x) const noexcept;
+
+    /** The level (0..1) at a y position over the bars; snaps to 0 and 1 within
+        3 % of the bottom and the top. */
+    float levelAtY (float y) const noexcept;
+
+    juce::Rectangle<float> bars, shapeRow, hintRow;
+    float stepWidth = 0.0f;
+};
+
+//==============================================================================
+/**
+    The drawing surface of one modulator. In Steps mode it shows the 16 step
+    levels as bars, with the step shapes in a row of icons below them: drawing
+    on the bars sets levels, clicking an icon cycles that step's shape, dragging
+    from an icon copies its shape, and a right-click opens shapes and pattern
+    tools. In LFO mode it draws one cycle of the wave. Both modes draw the
+    output curve, the playhead and a fading trail of the recent output.
+
+    It keeps no copy of the pattern: every paint and every handler reads the
+    parameters afresh, and every edit is a parameter write. Message thread only.
+*/
+class StepEditor final : public juce::Component
+{
+public:
+    StepEditor (TarnwellAudioProcessor& processor, int modulatorIndex);
+
+    /** Ends the host gestures of a level drag still in progress. */
+    ~StepEditor() override;
+
+    /** Takes the modulator's published position and output into the trail,
+        repainting when either moved. Called on every refresh tick. */
+    void advanceTrail();
+
+    /** The modulator as this editor draws it: its parameters, with the rate
+        sped up or slowed down by the XY pad when the modulator follows it. */
+    tw::ModulatorSnapshot getEditorSnapshot() const;
+
+    /** Acts on a step-menu choice, computing every value from the pattern
+        copied when the menu opened. Does nothing for 0 or a deleted editor. */
+    static void handleStepMenuResult (juce::Component::SafePointer<StepEditor> editor, int step, const tw::ModulatorSnapshot& patternWhenOpened, int result);
+
+    /** The right-click menu of one step: its shape, all shapes, pattern tools. */
+    static juce::PopupMenu buildStepMenu (int step, const tw::ModulatorSnapshot& snapshot);
+
+    int getModulatorIndex() const noexcept { return modulatorIndex; }
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    struct TrailPoint
+    {
+        float position = 0.0f; // 0..1 across the bars
+        float value = 0.0f;    // 0..1
+    };
+
+    /** The trail's points, newest first. */
+    std::vector<TrailPoint> getTrail() const;
+
+    static constexpr int trailSize = 40;
+
+private:
+    bool isStepsMode() const;
+    int paramIndex (int offset) const noexcept { return tw::modParam (modulatorIndex, offset); }
+
+    void setHover (int step, bool inShapeRow);
+    void setStepLevel (int step, float level);
+    void setStepShape (int step, int shape);
+    void endLevelGestures();
+    void showStepMenu (int step);
+
+    void paintGrid (juce::Graphics&, const StepEditorLayout&) const;
+    void paintSteps (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, tw::StepPosition now, juce::Path& curve) const;
+    void paintShapeRow (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&) const;
+    void paintLfoLabels (juce::Graphics&, const StepEditorLayout&) const;
+    void paintPlayhead (juce::Graphics&, const StepEditorLayout&, float px, float output) const;
+    void paintStatus (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, float output) const;
+
+    TarnwellAudioProcessor& processor;
+    const int modulatorIndex;
+    const juce::Colour colour;
+
+    int dragStep = -1;
+    int hoverStep = -1;
+    int dragShape = -1;
+    bool hoverInShapeRow = false;
+    std::vector<int> openGestures;
+
+    double lastTrailPosition = -1.0;
+    float lastTrailValue = -1.0f;
+    std::array<TrailPoint, trailSize> trail{};
+    int trailWrite = 0;
+    int trailCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepEditor)
+};

@@ -1,0 +1,314 @@
+#include "editor/sections/StepEditor.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/Snapshot.h"
+
+#include <gtest/gtest.h>
+
+using namespace tw::test;
+
+namespace
+{
+constexpr int modulator = 1;
+
+int levelParam (int step) { return tw::modParam (modulator, tw::modStepLevel0 + step); }
+int shapeParam (int step) { return tw::modParam (modulator, tw::modStepShape0 + step); }
+
+// One step editor of the size the modulator section gives it, in Steps mode
+// over a known pattern: 16 steps, all levels 50, all shapes Square.
+struct StepEditorTest : SectionFixture<StepEditor>
+{
+    StepEditorTest()
+        : SectionFixture (806, 232, modulator)
+    {
+        setPlain (processor, tw::modParam (modulator, tw::modMode), 1.0f);
+        setPlain (processor, tw::modParam (modulator, tw::modLength), 16.0f);
+
+        for (int s = 0; s < tw::numSteps; ++s)
+        {
+            setPlain (processor, levelParam (s), 50.0f);
+            setPlain (processor, shapeParam (s), 0.0f);
+        }
+    }
+
+    StepEditorLayout layout() const { return { editor.getWidth(), editor.getHeight(), true }; }
+
+    juce::Point<float> onBar (int step, float level) const
+    {
+        const auto l = layout();
+        return { l.bars.getX() + ((float) step + 0.5f) * l.stepWidth, l.bars.getBottom() - level * l.bars.getHeight() };
+    }
+
+    juce::Point<float> onShapeCell (int step) const
+    {
+        const auto l = layout();
+        return { l.bars.getX() + ((float) step + 0.5f) * l.stepWidth, l.shapeRow.getCentreY() };
+    }
+
+    float level (int step) const { return plainValue (processor, levelParam (step)); }
+    int shape (int step) const { return juce::roundToInt (plainValue (processor, shapeParam (step))); }
+
+    StepEditor& editor = component;
+};
+} // namespace
+
+TEST_F (StepEditorTest, PressSetsTheLevelSnappingNearTheTopAndBottom)
+{
+    const struct
+    {
+        float heightOnBars, expected;
+    } cases[] = { { 0.98f, 100.0f }, { 0.02f, 0.0f }, { 0.5f, 50.0f }, { 0.9f, 90.0f } };
+
+    for (const auto& c : cases)
+    {
+        setPlain (processor, levelParam (3), 50.0f);
+        const auto p = onBar (3, c.heightOnBars);
+        mouse.press (p);
+        mouse.release (p);
+        EXPECT_NEAR (level (3), c.expected, 0.5f) << c.heightOnBars;
+    }
+}
+
+TEST_F (StepEditorTest, LevelDragFillsTheStepsItCrossesInsideTheLengthAndOpensOneGesturePerStep)
+{
+    setPlain (processor, tw::modParam (modulator, tw::modLength), 8.0f);
+
+    mouse.press (onBar (5, 0.8f));
+    mouse.drag (onBar (12, 0.8f));
+    mouse.drag (onBar (13, 0.2f));
+
+    EXPECT_EQ (host.totalEnds(), 0) << "gestures stay open until the release";
+    mouse.release (onBar (13, 0.2f));
+
+    for (int s = 0; s < tw::numSteps; ++s)
+    {
+        const auto expected = s < 5 || s > 7 ? 50.0f : (s == 7 ? 20.0f : 80.0f);
+        EXPECT_NEAR (level (s), expected, 0.6f) << "step " << s;
+    }
+
+    // The second drag event wrote step 7 again: still one gesture for it.
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int>{ { levelParam (5), 1 }, { levelParam (6), 1 }, { levelParam (7), 1 } }));
+    EXPECT_TRUE (host.allClosed());
+}
+
+TEST_F (StepEditorTest, PressOutsideTheLengthOrBelowTheBarsStartsNothing)
+{
+    setPlain (processor, tw::modParam (modulator, tw::modLength), 4.0f);
+
+    mouse.press (onBar (9, 0.9f));
+    mouse.drag (onBar (1, 0.9f));
+    mouse.release (onBar (1, 0.9f));
+    mouse.click ({ 300.0f, layout().hintRow.getCentreY() });
+
+    for (int s = 0; s < tw::numSteps; ++s)
+        EXPECT_EQ (level (s), 50.0f) << "step " << s;
+
+    EXPECT_EQ (host.totalBegins(), 0);
+}
+
+TEST_F (StepEditorTest, ShapeClicksCycleAndShapeDragsCopyWithoutGestures)
+{
+    for (int expected : { 1, 2, 3, 4, 0 })
+    {
+        mouse.click (onShapeCell (6));
+        EXPECT_EQ (shape (6), expected);
+    }
+
+    setPlain (processor, tw::modParam (modulator, tw::modLength), 8.0f);
+    mouse.press (onShapeCell (2)); // Square becomes Ramp Down, then is copied
+    mouse.drag (onShapeCell (9));
+    mouse.drag (onShapeCell (14));
+    mouse.release (onShapeCell (14));
+
+    for (int s = 0; s < tw::numSteps; ++s)
+        EXPECT_EQ (shape (s), s >= 2 && s <= 14 ? 1 : 0) << "step " << s;
+
+    EXPECT_EQ (host.totalBegins(), 0);
+    EXPECT_EQ (host.totalEnds(), 0);
+}
+
+TEST_F (StepEditorTest, LfoModeIgnoresClicksAndShowsNoHover)
+{
+    setPlain (processor, tw::modParam (modulator, tw::modMode), 0.0f);
+    const StepEditorLayout lfo (editor.getWidth(), editor.getHeight(), false);
+    const juce::Point<float> middle (lfo.bars.getCentreX(), lfo.bars.getCentreY());
+
+    mouse.move (middle);
+    mouse.click (middle);
+    mouse.click (middle, true);
+    mouse.press (onShapeCell (3));
+    mouse.drag (onShapeCell (9));
+    mouse.release (onShapeCell (9));
+
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "no menu opened";
+    EXPECT_EQ (host.totalBegins(), 0);
+
+    for (int s = 0; s < tw::numSteps; ++s)
+    {
+        EXPECT_EQ (level (s), 50.0f);
+        EXPECT_EQ (shape (s), 0);
+    }
+
+    // The hover outline would brighten the step's column next to the mouse.
+    setPlain (processor, tw::modParam (modulator, tw::modMode), 1.0f);
+    const auto column = lfo.bars.getX() + 7.0f * layout().stepWidth + 1.0f;
+    const auto withoutHover = snapshot (editor).getPixelAt ((int) column, 100);
+    mouse.exit ({ -5.0f, -5.0f });
+    EXPECT_EQ (snapshot (editor).getPixelAt ((int) column, 100), withoutHover);
+}
+
+TEST_F (StepEditorTest, EndsAnOpenLevelGestureWhenDestroyed)
+{
+    {
+        StepEditor temporary (processor, modulator);
+        temporary.setBounds (editor.getBounds());
+        Mouse (temporary).press (onBar (2, 0.3f));
+        EXPECT_EQ (host.totalBegins(), 1);
+    }
+
+    EXPECT_EQ (host.totalEnds(), 1);
+    EXPECT_TRUE (host.allClosed());
+}
+
+//==============================================================================
+TEST_F (StepEditorTest, StepMenuHasTheStepsShapeTickedAndOpensOnRightClick)
+{
+    setPlain (processor, shapeParam (2), 3.0f);
+    const auto menu = StepEditor::buildStepMenu (2, editor.getEditorSnapshot());
+
+    juce::StringArray texts;
+    juce::Array<int> ticked;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        texts.add (it.getItem().text);
+        if (it.getItem().isTicked)
+            ticked.add (it.getItem().itemID);
+    }
+
+    EXPECT_EQ (texts[0], "STEP 3");
+    EXPECT_EQ (texts.joinIntoString ("|"), "STEP 3|Square|Ramp Down|Ramp Up|Curve|Glide||All steps|Pattern");
+    EXPECT_EQ (ticked, juce::Array<int>{ 4 });
+
+    mouse.press (onBar (2, 0.5f), true);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (level (2), 50.0f) << "a right-click draws nothing";
+}
+
+TEST_F (StepEditorTest, PatternToolsWorkFromThePatternAsItWasWhenTheMenuOpened)
+{
+    setPlain (processor, tw::modParam (modulator, tw::modLength), 4.0f);
+    for (int s = 0; s < tw::numSteps; ++s)
+        setPlain (processor, levelParam (s), s < 4 ? 10.0f * (float) (s + 1) : 70.0f);
+
+    const auto opened = editor.getEditorSnapshot();
+    const juce::Component::SafePointer<StepEditor> safe (&editor);
+
+    const struct
+    {
+        int id;
+        std::array<float, 8> expected; // steps 0..7; the pattern of 4 repeats beyond it
+    } cases[] = {
+        { 21, { 100, 100, 100, 100, 100, 100, 100, 100 } },
+        { 22, { 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { 23, { 90, 80, 70, 60, 30, 30, 30, 30 } },
+        { 26, { 20, 30, 40, 10, 20, 30, 40, 10 } },
+        { 27, { 40, 10, 20, 30, 40, 10, 20, 30 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        StepEditor::handleStepMenuResult (safe, 0, opened, c.id);
+
+        for (int s = 0; s < 8; ++s)
+            EXPECT_NEAR (level (s), c.expected[(size_t) s], 0.01f) << "tool " << c.id << " step " << s;
+
+        EXPECT_NEAR (level (15), c.expected[(size_t) (15 % 8)], 0.01f) << "tool " << c.id;
+    }
+
+    StepEditor::handleStepMenuResult (safe, 0, opened, 24);
+    for (int s = 0; s < tw::numSteps; ++s)
+        EXPECT_TRUE (level (s) == 0.0f || level (s) == 100.0f) << "random gates, step " << s;
+
+    StepEditor::handleStepMenuResult (safe, 0, opened, 25);
+    juce::SortedSet<float> distinct;
+    for (int s = 0; s < tw::numSteps; ++s)
+        distinct.add (level (s));
+    EXPECT_GT (distinct.size(), 8) << "random levels";
+
+    EXPECT_EQ (host.totalBegins(), 0) << "menu writes send no gestures";
+}
+
+TEST_F (StepEditorTest, ShapeItemsSetOneOrAllStepsAndAStaleMenuDoesNothing)
+{
+    const auto opened = editor.getEditorSnapshot();
+    juce::Component::SafePointer<StepEditor> safe (&editor);
+
+    StepEditor::handleStepMenuResult (safe, 5, opened, 5);
+    EXPECT_EQ (shape (5), 4);
+    EXPECT_EQ (shape (4), 0);
+
+    StepEditor::handleStepMenuResult (safe, 5, opened, 13);
+    for (int s = 0; s < tw::numSteps; ++s)
+        EXPECT_EQ (shape (s), 2);
+
+    StepEditor::handleStepMenuResult (safe, 5, opened, 0);
+    EXPECT_EQ (shape (5), 2);
+
+    auto stale = std::make_unique<StepEditor> (processor, modulator);
+    juce::Component::SafePointer<StepEditor> stalePointer (stale.get());
+    stale.reset();
+    StepEditor::handleStepMenuResult (stalePointer, 5, opened, 22);
+    EXPECT_EQ (level (5), 50.0f);
+}
+
+//==============================================================================
+TEST_F (StepEditorTest, TrailFollowsThePlayingModulatorInsideTheBars)
+{
+    // An LFO of one beat whose phase pushes the whole phase past one cycle.
+    setPlain (processor, tw::modParam (modulator, tw::modMode), 0.0f);
+    setPlain (processor, tw::modParam (modulator, tw::modRate), 9.0f);
+    setPlain (processor, tw::modParam (modulator, tw::modPhase), 70.0f);
+    setPlain (processor, tw::modParam (modulator, tw::modFollowsXy), 0.0f);
+    driver.prepare();
+
+    for (int tick = 0; tick < 50; ++tick)
+    {
+        play (driver, 3);
+        editor.advanceTrail();
+    }
+
+    const auto trail = editor.getTrail();
+    ASSERT_EQ ((int) trail.size(), StepEditor::trailSize);
+
+    for (const auto& point : trail)
+    {
+        EXPECT_GE (point.position, 0.0f);
+        EXPECT_LT (point.position, 1.0f);
+    }
+
+    const auto position = processor.modulatorPositions[modulator].load();
+    const auto cycles = position + 0.7;
+    EXPECT_NEAR (trail.front().position, cycles - std::floor (cycles), 1.0e-5);
+    EXPECT_EQ (trail.front().value, processor.modulatorOutputs[modulator].load());
+
+    // Nothing moved: no new point.
+    editor.advanceTrail();
+    EXPECT_NEAR (editor.getTrail().front().position, trail.front().position, 1.0e-6);
+}
+
+TEST_F (StepEditorTest, StepsModeTrailAndPlayheadStandAtTheRunningStep)
+{
+    setPlain (processor, tw::modParam (modulator, tw::modFollowsXy), 1.0f);
+    setPlain (processor, tw::modParam (modulator, tw::modRate), 3.0f); // 1/16
+    setPlain (processor, tw::xy_x, 90.0f);                             // four times faster
+    driver.prepare();
+    play (driver, 20);
+    editor.advanceTrail();
+
+    auto snapshotForDrawing = editor.getEditorSnapshot();
+    EXPECT_DOUBLE_EQ (snapshotForDrawing.rateBeats, 0.25 / 4.0);
+
+    const auto now = tw::stepPosition (snapshotForDrawing, processor.modulatorPositions[modulator].load());
+    EXPECT_NEAR (editor.getTrail().front().position, ((float) now.step + now.fraction) / 16.0f, 1.0e-6);
+}

@@ -115,9 +115,7 @@ void Drive (benchmark::State& state)
 {
     DriveFx fx;
     fx.prepare (benchRate, 2);
-    float dryLeft[subBlock], dryRight[subBlock];
-    float* dry[] { dryLeft, dryRight };
-    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.process (ch, 2, n, (int) state.range (0), 60.0f, 70.0f, dry); });
+    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.process (ch, 2, n, (int) state.range (0), 60.0f, 70.0f, nullptr); });
 }
 BENCHMARK (Drive)->DenseRange (0, 3)->ArgName ("type");
 
@@ -227,13 +225,11 @@ struct KernelSet
 
     void processAll (float* const* ch, int n, double rate)
     {
-        float dryLeft[subBlock], dryRight[subBlock];
-        float* dry[] { dryLeft, dryRight };
         const auto timing = timingAt (rate, 0);
         filter.process (ch, 2, n, 0, 2000.0f, 30.0f);
         volume.process (ch, 2, n, 90.0f, 0.0f);
         crush.process (ch, 2, n, 8.0f, 11025.0f);
-        drive.process (ch, 2, n, 1, 40.0f, 80.0f, dry);
+        drive.process (ch, 2, n, 1, 40.0f, 80.0f, nullptr);
         delay.process (ch, 2, n, 120.0, 6, 40.0f, 0.0f, 70.0f);
         reverb.process (ch, 2, n, 60.0f, 40.0f);
         stutter.process (ch, 2, n, timing, 0.25, 1.0, 0.0f, 0.0f);

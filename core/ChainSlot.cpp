@@ -52,6 +52,15 @@ void EffectChain::resetKernels() noexcept
 {
     for (int effect = 0; effect < numEffects; ++effect)
         resetKernel (effect);
+
+    // The Drive's dry delay keeps running through a reset, so that an effect
+    // waking mid-play leaves no gap; a whole-engine reset happens in silence
+    // and flushes it, so no audio from before the reset plays after it.
+    float silence[2][maxSubBlock] {};
+    float* const channels[2] = { silence[0], silence[1] };
+
+    for (auto left = getLatency(); left > 0; left -= maxSubBlock)
+        drive.processIdle (channels, 2, std::min (left, maxSubBlock));
 }
 
 void EffectChain::reinit (const float* values) noexcept
@@ -120,6 +129,15 @@ void EffectChain::processSlot (int effect, float* const* channels, int numChanne
     if (wetChange == 0.0f && slot.wetSmoother.isArmed() && slot.wetSmoother.getValue() == slot.wet)
     {
         // Settled: every sample would come out at the same wet level.
+        if (slot.wet == 0.0f && isTriggeredEffect (effect))
+        {
+            // Gated to silence, the blend gives the dry input back exactly:
+            // the effect only moves on, so it stands where it would have when
+            // the gate opens.
+            runKernel (effect, channels, numChannels, numSamples, timing, values, false);
+            return;
+        }
+
         std::fill (wetPerSample, wetPerSample + numSamples, slot.wet);
         allWet = slot.wet >= 1.0f;
     }
@@ -133,6 +151,15 @@ void EffectChain::processSlot (int effect, float* const* channels, int numChanne
         }
     }
 
+    if (effect == fxDrive)
+    {
+        // The Drive blends at its oversampled rate, where its dry part goes
+        // through the same filters as its shaped part.
+        drive.process (channels, numChannels, numSamples, choiceOf (values, drive_type), values[drive_amount],
+                       values[drive_tone], allWet ? nullptr : wetPerSample);
+        return;
+    }
+
     if (! allWet)
         for (int ch = 0; ch < numChannels; ++ch)
             slotDry.copyFrom (ch, 0, channels[ch], numSamples);
@@ -142,7 +169,6 @@ void EffectChain::processSlot (int effect, float* const* channels, int numChanne
     if (allWet)
         return;
 
-    // The Drive has put its latency-aligned dry signal in slotDry, so the blend lines up.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* x = channels[ch];
@@ -154,7 +180,7 @@ void EffectChain::processSlot (int effect, float* const* channels, int numChanne
 }
 
 void EffectChain::runKernel (int effect, float* const* channels, int numChannels, int numSamples,
-                             const BlockTiming& timing, const float* values) noexcept
+                             const BlockTiming& timing, const float* values, bool audible) noexcept
 {
     switch (effect)
     {
@@ -171,14 +197,6 @@ void EffectChain::runKernel (int effect, float* const* channels, int numChannels
             crush.process (channels, numChannels, numSamples, values[crush_bits], values[crush_rate]);
             break;
 
-        case fxDrive:
-        {
-            float* const dry[2] = { slotDry.getWritePointer (0), slotDry.getWritePointer (numChannels - 1) };
-            drive.process (channels, numChannels, numSamples,
-                           choiceOf (values, drive_type), values[drive_amount], values[drive_tone], dry);
-            break;
-        }
-
         case fxDelay:
             delay.process (channels, numChannels, numSamples, timing.bpm, choiceOf (values, delay_time),
                            values[delay_feedback], values[delay_pingpong], values[delay_tone]);
@@ -192,17 +210,17 @@ void EffectChain::runKernel (int effect, float* const* channels, int numChannels
             stutter.process (channels, numChannels, numSamples, timing,
                              beatsOfChoice (stutterLengthBeats, values[stutter_length]),
                              beatsOfChoice (stutterRepeatBeats, values[stutter_hold]),
-                             values[stutter_decay], values[stutter_pitch]);
+                             values[stutter_decay], values[stutter_pitch], audible);
             break;
 
         case fxTapeStop:
             tapeStop.process (channels, numChannels, numSamples, timing,
-                              beatsOfChoice (tapeStopBeats, values[tapestop_time]), values[tapestop_curve]);
+                              beatsOfChoice (tapeStopBeats, values[tapestop_time]), values[tapestop_curve], audible);
             break;
 
         case fxReverse:
             reverse.process (channels, numChannels, numSamples, timing,
-                             beatsOfChoice (reverseLengthBeats, values[reverse_length]));
+                             beatsOfChoice (reverseLengthBeats, values[reverse_length]), audible);
             break;
 
         case fxGrain:

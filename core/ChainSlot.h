@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BlockTiming.h"
+#include "dsp/BlockTiming.h"
 #include "core/ChainState.h"
 #include "core/Parameters.h"
 #include "dsp/CrushFx.h"
@@ -120,8 +120,9 @@ private:
     void resetKernel (int effect) noexcept;
     void armKernel (int effect) noexcept;
     void keepIdleKernelAlive (int effect, float* const* channels, int numChannels, int numSamples) noexcept;
+    /** audible false (time effects only): the kernel moves on without output. */
     void runKernel (int effect, float* const* channels, int numChannels, int numSamples,
-                    const BlockTiming& timing, const float* values) noexcept;
+                    const BlockTiming& timing, const float* values, bool audible = true) noexcept;
 
     FilterFx filter;
     VolumeFx volume;

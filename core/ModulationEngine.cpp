@@ -71,7 +71,7 @@ void ModulationEngine::prepare (double newSampleRate) noexcept
 void ModulationEngine::reset() noexcept
 {
     refreshSnapshot();
-    workingValues = parameterSnapshot;
+    workingValues = snapshot().values;
 
     routeOffsets.fill (0.0f);
     routeTouched.fill (false);
@@ -83,14 +83,19 @@ void ModulationEngine::reset() noexcept
 void ModulationEngine::refreshSnapshot() noexcept
 {
     const auto& raw = processor.rawParameterValues;
+    auto& fresh = snapshots[(size_t) (1 - current)];
+
+    // A state change raises the generation before and after it writes, so an
+    // odd or moving count means what is read may be half old, half new.
+    const auto generation = processor.stateGeneration.load();
 
     // One load per parameter, in index order, so each route's source is read
     // before its target and depth.
-    for (size_t i = 0; i < parameterSnapshot.size(); ++i)
-        parameterSnapshot[i] = raw[i]->load();
+    for (size_t i = 0; i < fresh.values.size(); ++i)
+        fresh.values[i] = raw[i]->load();
 
-    for (size_t e = 0; e < gridSnapshot.size(); ++e)
-        gridSnapshot[e] = processor.gridEntries[e].load();
+    for (size_t e = 0; e < fresh.grid.size(); ++e)
+        fresh.grid[e] = processor.gridEntries[e].load();
 
     // Routes are made by writing target, depth, then source, and cleared by
     // writing source first. Reading the source again after the other two fields
@@ -99,8 +104,11 @@ void ModulationEngine::refreshSnapshot() noexcept
     for (int r = 0; r < numRoutes; ++r)
     {
         const auto source = (size_t) routeParam (r, routeSource);
-        routeSettled[(size_t) r] = raw[source]->load() == parameterSnapshot[source];
+        fresh.routeSettled[(size_t) r] = raw[source]->load() == fresh.values[source];
     }
+
+    if ((generation & 1) == 0 && processor.stateGeneration.load() == generation)
+        current = 1 - current;
 }
 
 void ModulationEngine::update (double ppqEnd, int numSamples, bool holdSnapshot) noexcept
@@ -108,7 +116,7 @@ void ModulationEngine::update (double ppqEnd, int numSamples, bool holdSnapshot)
     if (! holdSnapshot)
         refreshSnapshot();
 
-    workingValues = parameterSnapshot;
+    workingValues = snapshot().values;
 
     const auto speed = xySpeedMultiplier (lastXY[0]);
 
@@ -169,7 +177,7 @@ void ModulationEngine::sumRoutes() noexcept
 
     for (int r = 0; r < numRoutes; ++r)
     {
-        if (! routeSettled[(size_t) r])
+        if (! snapshot().routeSettled[(size_t) r])
             continue;
 
         const auto source = juce::roundToInt (workingValues[(size_t) routeParam (r, routeSource)]);

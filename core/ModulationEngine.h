@@ -62,7 +62,7 @@ public:
     const std::array<float, numParams>& getWorkingValues() const noexcept { return workingValues; }
 
     /** An effect's grid entry as read at the last refresh. */
-    GridEntry getGridSnapshot (int effect) const noexcept { return GridEntry::unpack (gridSnapshot[(size_t) effect]); }
+    GridEntry getGridSnapshot (int effect) const noexcept { return GridEntry::unpack (snapshot().grid[(size_t) effect]); }
 
 private:
     void refreshSnapshot() noexcept;
@@ -72,17 +72,29 @@ private:
     void applyRouteOffsets() noexcept;
     float smoothingCoefficient (int numSamples, double timeConstantSeconds) const noexcept;
 
+    /** The parameters and grid as read at one refresh. */
+    struct Snapshot
+    {
+        std::array<float, numParams> values {};
+        std::array<uint32_t, numEffects> grid {};
+
+        // A route whose source changed while the snapshot was being taken may
+        // have been caught half-written (its target or depth from before the
+        // change), so it sits out that sub-block.
+        std::array<bool, numRoutes> routeSettled {};
+    };
+
+    const Snapshot& snapshot() const noexcept { return snapshots[(size_t) current]; }
+
     TarnwellAudioProcessor& processor;
     double sampleRate = 44100.0;
 
-    std::array<float, numParams> parameterSnapshot {};
+    // A refresh reads into the spare snapshot and takes it only when no state
+    // change (preset, host state) was being written meanwhile, so a sub-block
+    // never mixes two patches.
+    std::array<Snapshot, 2> snapshots {};
+    int current = 0;
     std::array<float, numParams> workingValues {};
-    std::array<uint32_t, numEffects> gridSnapshot {};
-
-    // A route whose source changed while the snapshot was being taken may have
-    // been caught half-written (its target or depth from before the change), so
-    // it sits out that sub-block.
-    std::array<bool, numRoutes> routeSettled {};
 
     std::array<float, numBaseParams> routeOffsets {};
     std::array<bool, numBaseParams> routeTouched {};

@@ -208,6 +208,17 @@ juce::NormalisableRange<float> makeFloatRange (const ParamSpec& spec)
     return range;
 }
 
+namespace
+{
+/** An integer parameter that a host shows as stepped, with one step per value. */
+class SteppedIntParameter final : public juce::AudioParameterInt
+{
+public:
+    using juce::AudioParameterInt::AudioParameterInt;
+    bool isDiscrete() const override { return true; }
+};
+} // namespace
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -235,7 +246,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 if (spec.id.contains ("_target"))
                     attributes = attributes.withStringFromValueFunction ([] (int value, int) { return routeTargetName (value); });
 
-                layout.add (std::make_unique<juce::AudioParameterInt> (pid, spec.name,
+                layout.add (std::make_unique<SteppedIntParameter> (pid, spec.name,
                                                                        juce::roundToInt (spec.minValue),
                                                                        juce::roundToInt (spec.maxValue),
                                                                        juce::roundToInt (spec.defaultValue),
@@ -270,9 +281,15 @@ juce::String parameterValueToText (int unit, float x)
         case unitMilliseconds: return juce::String (juce::roundToInt (x)) + " ms";
 
         case unitHertz:
-            if (x >= 1000.0f)
-                return juce::String ((double) x / 1000.0, x < 10000.0f ? 2 : 1) + " kHz";
-            return juce::String (juce::roundToInt (x)) + " Hz";
+        {
+            // The unit and the decimals follow the rounded number, so 999.9999
+            // reads "1.00 kHz" and 9999.9 "10.0 kHz".
+            if (juce::roundToInt (x) < 1000)
+                return juce::String (juce::roundToInt (x)) + " Hz";
+
+            const auto kiloHertz = (double) x / 1000.0;
+            return juce::String (kiloHertz, std::round (kiloHertz * 100.0) < 1000.0 ? 2 : 1) + " kHz";
+        }
 
         case unitPan:
             if (std::abs (x) < 0.5f)
@@ -280,7 +297,11 @@ juce::String parameterValueToText (int unit, float x)
             return juce::String (x < 0.0f ? "L " : "R ") + juce::String (juce::roundToInt (std::abs (x)));
 
         case unitPerSecond:
-            return juce::String ((double) x, x < 10.0f ? 1 : 0) + " /s";
+        {
+            // Tenths below 10, as many digits as the value needs above.
+            const auto tenths = std::round ((double) x * 10.0) / 10.0;
+            return juce::String (tenths, tenths < 10.0 ? 1 : 0) + " /s";
+        }
 
         default:
             return juce::String ((double) x, 2);

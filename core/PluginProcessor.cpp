@@ -1,49 +1,31 @@
 #include "PluginProcessor.h"
 #include "editor/PluginEditor.h"
 
+#include "HostStateChunk.h"
+#include "StateProperties.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetApply.h"
-#include "presets/PresetFiles.h"
-
-#include <cmath>
 
 const juce::Identifier TarnwellAudioProcessor::stateType { "Tarnwell" };
 
 namespace
 {
-/** The XML text inside a "VC2!" chunk of more than 8 bytes, or nothing. */
-juce::String textOfStateChunk (const void* data, int sizeInBytes)
+/** JUCE's tree adapter skips a parameter whose stored value it already holds,
+    so a switch a host had left at 0.77 would keep reading 0.77 after the
+    restore: every parameter is brought to exactly the stored value. */
+void matchParametersToState (const juce::XmlElement& state,
+                             const std::array<juce::RangedAudioParameter*, tw::numParams>& parameters)
 {
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (juce::ByteOrder::littleEndianInt (bytes) != juce::ByteOrder::littleEndianInt ("VC2!"))
-        return {};
-
-    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-
-    if (length <= 0)
-        return {};
-
-    return juce::String::fromUTF8 (bytes + 8, juce::jmin (length, sizeInBytes - 8));
-}
-
-/** Gives every table row a finite value: a missing PARAM is added, a missing
-    or non-finite value takes the row's default. Other children stay as they are.
-*/
-void repairParameterValues (juce::XmlElement& state)
-{
-    for (const auto& spec : tw::getParamSpecs())
+    for (size_t i = 0; i < parameters.size(); ++i)
     {
-        auto* param = state.getChildByAttribute ("id", spec.id);
+        const auto* stored = state.getChildElement ((int) i);
 
-        if (param == nullptr)
-        {
-            param = state.createNewChildElement ("PARAM");
-            param->setAttribute ("id", spec.id);
-        }
+        if (parameters[i] == nullptr || stored == nullptr)
+            continue;
 
-        if (! param->hasAttribute ("value") || ! std::isfinite (param->getStringAttribute ("value").getDoubleValue()))
-            param->setAttribute ("value", (double) spec.defaultValue);
+        const auto normalised = parameters[i]->convertTo0to1 ((float) stored->getDoubleAttribute ("value"));
+
+        if (parameters[i]->getValue() != normalised)
+            parameters[i]->setValueNotifyingHost (normalised);
     }
 }
 } // namespace
@@ -130,21 +112,20 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A chunk is outside input: absurd sizes are refused before anything is read.
-    if (data == nullptr || sizeInBytes <= 8 || (size_t) sizeInBytes > maxStateChunkBytes)
+    // A chunk is outside input: only what the program uses is taken from it,
+    // so nothing it repeats, misnames or adds reaches the parameters or stays
+    // in the state.
+    const auto stored = tw::parseHostStateChunk (data, sizeInBytes, stateType);
+
+    if (stored == nullptr)
         return;
 
-    auto xml = tw::parseOutsideXml (textOfStateChunk (data, sizeInBytes));
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
-        return;
-
-    xml->setTagName (stateType.toString());
-    repairParameterValues (*xml);
+    const auto state = tw::rebuildHostState (*stored, stateType, parameterObjects);
 
     const juce::ScopedLock lock (stateLock);
     ++stateGeneration;
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    apvts.replaceState (juce::ValueTree::fromXml (*state));
+    matchParametersToState (*state, parameterObjects);
     parseChainOrder();
     parseGrid();
     ++stateGeneration;

@@ -5,6 +5,7 @@
 #include "ModulationEngine.h"
 #include "Parameters.h"
 #include "ProcessCycle.h"
+#include "SubBlockQueue.h"
 #include "updates/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,7 +34,9 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    double getTailLengthSeconds() const override { return 6.2; }
+    /** The largest Reverb's decay to -60 dB (measured: about 11 s), with margin. */
+    static constexpr double tailSeconds = 12.0;
+    double getTailLengthSeconds() const override { return tailSeconds; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
@@ -84,7 +87,6 @@ public:
 
     //==============================================================================
     static const juce::Identifier stateType;           // "Tarnwell"
-    static constexpr size_t maxStateChunkBytes = 16 * 1024 * 1024;
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -206,11 +208,16 @@ private:
         float gain, mix;        // smoother coefficients of the gains (10 ms) and the mix (5 ms)
     };
 
+    void processQueued (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+    void runSubBlock (float* const* channels, int numChannels, int64_t firstSample, double bpm, bool bypassed) noexcept;
     double readHostTiming() noexcept;
     void answerStateChanges() noexcept;
     CycleCoefficients makeCycleCoefficients() const noexcept;
+    /** bypassTarget: 1 while processing, 0 while the host's bypass fades the output to the input. */
     void processSubBlock (float* const* channels, int numChannels, int numSamples, const tw::BlockTiming& timing,
-                          const tw::ChainOrder& newOrder, const CycleCoefficients& coefficients) noexcept;
+                          const tw::ChainOrder& newOrder, float bypassTarget) noexcept;
+    void resetInSilence() noexcept;
+    float fadeInStart() const noexcept;
     void advanceGridStep (const tw::BlockTiming& timing, int numSamples, const float* values) noexcept;
     void applyGain (tw::RampedValue& gain, float target, float* const* channels, int numChannels,
                     int numSamples, float coefficient) noexcept;
@@ -219,19 +226,22 @@ private:
     void applyOutputGainAndFades (float target, bool changing, float* const* channels, int numChannels,
                                   int numSamples, const CycleCoefficients& coefficients) noexcept;
     void crossFadeFromInput (float* const* input, float* const* channels, int numChannels,
-                             int numSamples, float step) noexcept;
+                             int numSamples, float target, float step) noexcept;
 
     double engineSampleRate = 0.0; // 0 until prepareToPlay
     int engineChannels = 0;
-    double beatPosition = 0.0;     // ppq at the start of the next host block
+    int64_t timelineSample = 0;         // the next host block's first sample on the host's timeline
+    double timelineSamplesPerBeat = 0.0; // the tempo timelineSample was counted in
+    CycleCoefficients cycleCoefficients {};
+    tw::SubBlockQueue<tw::EffectChain::maxSubBlock> subBlocks;
     int gridStep = 0;
     tw::ChainOrder runningChainOrder = tw::defaultChainOrder();
     float chainFade = 1.0f;        // 1 = chain audible
     int seenGeneration = 0;
-    float stateFade = 1.0f;        // 1 = audible
+    float stateFade = 1.0f;        // 1 = audible; at or below 0 silent
     bool resetPending = false;     // a state change was seen while running: fade out, then reset
     bool hasProcessed = false;
-    float bypassCrossFade = 1.0f;  // below 1 the output is blended from the delayed input
+    float bypassCrossFade = 1.0f;  // below 1 the output is blended from the delayed input; 0 = bypassed
     bool bypassResetRequest = false;
     tw::RampedValue inputGain, mixLevel, outputGain;
     juce::AudioBuffer<float> globalDry; // channels x 32: the master mix's dry copy

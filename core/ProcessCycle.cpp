@@ -40,15 +40,23 @@ void TarnwellAudioProcessor::prepareToPlay (double sampleRate, int)
 
     effectChain.prepare (sampleRate, channels);
 
-    const auto latency = effectChain.getLatency();
-    globalDryLine.setLength (latency);
-    inputLine.setLength (latency);
+    globalDryLine.setLength (effectChain.getLatency());
+    inputLine.setLength (effectChain.getLatency());
+
+    if (globalDry.getNumChannels() != channels || globalDry.getNumSamples() != subBlockSize)
+        globalDry.setSize (channels, subBlockSize);
+
+    // One sub-block of queueing on top of the Drive's delay: the engine is cut
+    // at fixed places of the stream, so every host block size sounds the same.
+    const auto latency = effectChain.getLatency() + subBlockSize;
 
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 
-    if (globalDry.getNumChannels() != channels || globalDry.getNumSamples() != subBlockSize)
-        globalDry.setSize (channels, subBlockSize);
+    cycleCoefficients = makeCycleCoefficients();
+    subBlocks.clear();
+    timelineSample = 0;
+    timelineSamplesPerBeat = 0.0;
 
     modulation.prepare (sampleRate);
     bypassResetRequest = false;
@@ -59,6 +67,22 @@ void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     juce::ScopedNoDenormals noDenormals;
     midi.clear();
+    processQueued (buffer, false);
+}
+
+void TarnwellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // Nothing has been heard yet, so there is nothing to fade from.
+    if (! hasProcessed)
+        bypassCrossFade = 0.0f;
+
+    processQueued (buffer, true);
+}
+
+void TarnwellAudioProcessor::processQueued (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
     clearUnfedOutputs (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
 
     // Before the first prepareToPlay nothing is sized: the audio passes untouched.
@@ -68,47 +92,41 @@ void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const auto numChannels = std::min (engineChannels, buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
     const auto bpm = readHostTiming();
-    const auto samplesPerBeat = engineSampleRate * 60.0 / bpm;
-    const auto ppqStart = beatPosition;
-
-    if (numChannels > 0)
-    {
-        answerStateChanges();
-
-        const auto newOrder = tw::unpackChainOrder (chainOrderBits.load());
-        const auto coefficients = makeCycleCoefficients();
-
-        for (int offset = 0; offset < numSamples; offset += subBlockSize)
-        {
-            const auto length = std::min (numSamples - offset, subBlockSize);
-            const tw::BlockTiming timing { bpm, ppqStart + offset / samplesPerBeat, samplesPerBeat };
-
-            float* channels[2] = { buffer.getWritePointer (0, offset),
-                                   buffer.getWritePointer (numChannels - 1, offset) };
-
-            processSubBlock (channels, numChannels, length, timing, newOrder, coefficients);
-        }
-    }
-
-    beatPosition = ppqStart + numSamples / samplesPerBeat;
-}
-
-void TarnwellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    clearUnfedOutputs (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
-
-    // The host hears the input delayed by the latency it was told about, and the
-    // input line stays current for the cross-fade when processing resumes.
-    const auto numChannels = std::min (buffer.getNumChannels(), 2);
+    const auto blockStart = timelineSample;
 
     if (numChannels > 0)
     {
         float* channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (numChannels - 1) };
-        inputLine.process (channels, numChannels, buffer.getNumSamples());
+
+        subBlocks.process (channels, numChannels, numSamples, [&] (float* const* subBlock, int offset)
+        {
+            runSubBlock (subBlock, numChannels, blockStart + offset, bpm, bypassed);
+        });
     }
 
-    bypassResetRequest = true;
+    timelineSample = blockStart + numSamples;
+}
+
+void TarnwellAudioProcessor::runSubBlock (float* const* channels, int numChannels, int64_t firstSample,
+                                          double bpm, bool bypassed) noexcept
+{
+    // Fully bypassed: the host hears the input delayed by the latency it was
+    // told about, and the input line stays current for the way back.
+    if (bypassed && bypassCrossFade <= 0.0f)
+    {
+        inputLine.process (channels, numChannels, subBlockSize);
+        bypassResetRequest = true;
+        return;
+    }
+
+    answerStateChanges();
+
+    // Positions come from whole sample counts, so they round the same way
+    // whatever host block the sub-block arrived in.
+    const tw::BlockTiming timing { bpm, (double) firstSample / timelineSamplesPerBeat, timelineSamplesPerBeat };
+    const auto newOrder = tw::unpackChainOrder (chainOrderBits.load());
+
+    processSubBlock (channels, numChannels, subBlockSize, timing, newOrder, bypassed ? 0.0f : 1.0f);
 }
 
 void TarnwellAudioProcessor::resetEffects() noexcept
@@ -147,6 +165,7 @@ void TarnwellAudioProcessor::processChainSlot (int effect, float* const* channel
 double TarnwellAudioProcessor::readHostTiming() noexcept
 {
     auto bpm = defaultTempo;
+    juce::Optional<double> hostPpq;
 
     if (auto* host = getPlayHead())
     {
@@ -158,12 +177,21 @@ double TarnwellAudioProcessor::readHostTiming() noexcept
 
             if (position->getIsPlaying())
                 if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-                    beatPosition = *ppq;
+                    hostPpq = juce::jlimit (-1.0e9, 1.0e9, *ppq);
         }
     }
 
-    // Without a playing host the beat position runs on from where it stood, so
-    // the modulators and the grid keep moving.
+    const auto samplesPerBeat = engineSampleRate * 60.0 / bpm;
+
+    // The timeline counts whole samples: from the host's position while it
+    // plays, otherwise running on from where it stood (rescaled at a change
+    // of tempo, so the beat position does not jump).
+    if (hostPpq.hasValue())
+        timelineSample = std::llround (*hostPpq * samplesPerBeat);
+    else if (timelineSamplesPerBeat > 0.0 && samplesPerBeat != timelineSamplesPerBeat)
+        timelineSample = std::llround ((double) timelineSample * samplesPerBeat / timelineSamplesPerBeat);
+
+    timelineSamplesPerBeat = samplesPerBeat;
     return bpm;
 }
 
@@ -196,8 +224,16 @@ void TarnwellAudioProcessor::answerStateChanges() noexcept
         reinitEngine();
         seenGeneration = generationNow;
         hasProcessed = true;
-        bypassCrossFade = 0.0f;
+        bypassCrossFade = fadeInStart();
     }
+}
+
+float TarnwellAudioProcessor::fadeInStart() const noexcept
+{
+    // After a reset the effects' delay still holds the flushed silence: the
+    // fade-in starts below 0 and stays silent until real audio comes through,
+    // so it begins smoothly.
+    return -(float) effectChain.getLatency() * cycleCoefficients.fade5ms;
 }
 
 TarnwellAudioProcessor::CycleCoefficients TarnwellAudioProcessor::makeCycleCoefficients() const noexcept
@@ -210,8 +246,9 @@ TarnwellAudioProcessor::CycleCoefficients TarnwellAudioProcessor::makeCycleCoeff
 
 void TarnwellAudioProcessor::processSubBlock (float* const* channels, int numChannels, int numSamples,
                                               const tw::BlockTiming& timing, const tw::ChainOrder& newOrder,
-                                              const CycleCoefficients& k) noexcept
+                                              float bypassTarget) noexcept
 {
+    const auto& k = cycleCoefficients;
     updateModulators (timing.ppq + numSamples / timing.samplesPerBeat, numSamples, resetPending);
     const auto* values = modulation.getWorkingValues().data();
 
@@ -242,21 +279,35 @@ void TarnwellAudioProcessor::processSubBlock (float* const* channels, int numCha
     const auto changing = newOrder != runningChainOrder && ! resetPending;
     applyOutputGainAndFades (tw::decibelsToGain (values[tw::output_gain]), changing, channels, numChannels, numSamples, k);
 
-    if (bypassCrossFade < 1.0f)
-        crossFadeFromInput (inputCopies, channels, numChannels, numSamples, k.fade5ms);
+    if (bypassCrossFade != bypassTarget)
+        crossFadeFromInput (inputCopies, channels, numChannels, numSamples, bypassTarget, k.fade5ms);
 
     if (changing && chainFade <= 0.0f)
         runningChainOrder = newOrder; // adopted in silence, faded in from the next sub-block
 
     if (resetPending && stateFade <= 0.0f)
-    {
-        resetEffects();
-        const auto generation = seenGeneration;
-        reinitEngine();
-        seenGeneration = generation;
-        stateFade = 0.0f;
-        hasProcessed = true;
-    }
+        resetInSilence();
+}
+
+void TarnwellAudioProcessor::resetInSilence() noexcept
+{
+    // A state change raises the generation before and after it writes, so an
+    // odd count means one is half-written: stay silent until it is whole.
+    const auto generation = stateGeneration.load();
+
+    if ((generation & 1) != 0)
+        return;
+
+    const auto crossFade = bypassCrossFade;
+    resetEffects();
+    reinitEngine();
+    bypassCrossFade = crossFade;
+    stateFade = fadeInStart();
+    hasProcessed = true;
+    seenGeneration = generation;
+
+    // Another change began while the engine re-seeded: try again, still silent.
+    resetPending = stateGeneration.load() != generation;
 }
 
 void TarnwellAudioProcessor::advanceGridStep (const tw::BlockTiming& timing, int numSamples, const float* values) noexcept
@@ -363,7 +414,7 @@ void TarnwellAudioProcessor::applyOutputGainAndFades (float target, bool changin
         else if (stateFade < 1.0f)
         {
             stateFade = std::min (stateFade + k.fade5ms, 1.0f);
-            g *= stateFade;
+            g *= std::max (stateFade, 0.0f);
         }
 
         gains[i] = g;
@@ -373,15 +424,16 @@ void TarnwellAudioProcessor::applyOutputGainAndFades (float target, bool changin
         multiplyEach (channels[ch], gains, numSamples);
 }
 
-void TarnwellAudioProcessor::crossFadeFromInput (float* const* input, float* const* channels,
-                                                 int numChannels, int numSamples, float step) noexcept
+void TarnwellAudioProcessor::crossFadeFromInput (float* const* input, float* const* channels, int numChannels,
+                                                 int numSamples, float target, float step) noexcept
 {
     float weights[subBlockSize];
 
     for (int i = 0; i < numSamples; ++i)
     {
-        bypassCrossFade = std::min (bypassCrossFade + step, 1.0f);
-        weights[i] = bypassCrossFade;
+        bypassCrossFade = target > bypassCrossFade ? std::min (bypassCrossFade + step, target)
+                                                   : std::max (bypassCrossFade - step, target);
+        weights[i] = std::max (bypassCrossFade, 0.0f);
     }
 
     for (int ch = 0; ch < numChannels; ++ch)

@@ -19,10 +19,26 @@ inline float cubicInterpolate (float ym1, float y0, float y1, float y2, float t)
 */
 inline int splitCircularPosition (double position, int size, float& fraction) noexcept
 {
-    double a = std::fmod (position, (double) size);
+    // Positions within one length of the line need no division: fmod gives
+    // them back exactly, and within [size, 2 size) the subtraction is exact.
+    const auto length = (double) size;
+    double a = position;
 
-    if (a < 0.0)
-        a += size;
+    if (a < -length || a >= 2.0 * length)
+    {
+        a = std::fmod (a, length);
+
+        if (a < 0.0)
+            a += length;
+    }
+    else if (a < 0.0)
+    {
+        a += length;
+    }
+    else if (a >= length)
+    {
+        a -= length;
+    }
 
     auto index = (int) a;
     fraction = (float) (a - index);

@@ -34,13 +34,16 @@ void DelayFx::prepare (double newSampleRate)
         line.assign ((size_t) length, 0.0f);
 
     timeCoefficient = 1.0f - std::exp (-1.0f / (sampleRate * 0.04f));
+    inputFadeStep = 1.0f / (sampleRate * 0.005f);
     reset();
+    inputLevel = 1.0f; // nothing played before, so nothing to fade from
 }
 
 void DelayFx::reset() noexcept
 {
     samplesWritten = 0;
     writeIndex = 0;
+    inputLevel = 0.0f;
     toneState[0] = toneState[1] = 0.0f;
     feedbackRamp.disarm();
     pingPongRamp.disarm();
@@ -57,6 +60,10 @@ float DelayFx::readLine (const std::vector<float>& line, double position) const 
     // counts as the silence a cleared line would give.
     float t;
     const auto i = splitCircularPosition (position, length, t);
+
+    if (i >= 1 && i + 2 < samplesWritten)
+        return cubicInterpolate (line[(size_t) i - 1], line[(size_t) i], line[(size_t) i + 1], line[(size_t) i + 2], t);
+
     auto at = [&] (int k)
     {
         k = ((k % length) + length) % length;
@@ -99,8 +106,13 @@ void DelayFx::process (float* const* channels, int numChannels, int numSamples,
         toneState[1] = flushTiny (toneState[1] + (rawR - toneState[1]) * c);
         const auto toneL = toneState[0], toneR = toneState[1];
 
-        const auto inL = channels[0][i];
-        const auto inR = stereo ? channels[1][i] : inL;
+        // What enters the lines fades in after a reset, so the first echo does
+        // not start mid-waveform.
+        if (inputLevel < 1.0f)
+            inputLevel = std::min (inputLevel + inputFadeStep, 1.0f);
+
+        const auto inL = channels[0][i] * inputLevel;
+        const auto inR = (stereo ? channels[1][i] : channels[0][i]) * inputLevel;
 
         lines[0][(size_t) writeIndex] = flushTiny (limitFeedback (((toneR - toneL) * pp + toneL) * fb)
                                                    + inL + pp * ((inL + inR) * 0.5f - inL));

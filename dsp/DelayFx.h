@@ -22,7 +22,9 @@ public:
     /** Starts from silent lines without touching their memory: the samples
         written since the reset are tracked, and reads of older ones give
         silence until every slot has been rewritten. A reset thus costs the same
-        at any sample rate and sounds exactly like zero-filled lines.
+        at any sample rate and sounds exactly like zero-filled lines. What
+        enters the lines then fades in over 5 ms, so the first echo of a signal
+        already playing starts smoothly.
     */
     void reset() noexcept;
 
@@ -42,6 +44,7 @@ private:
     int length = 0;
     int writeIndex = 0;
     int samplesWritten = 0; // since the last reset, up to the length
+    float inputLevel = 1.0f, inputFadeStep = 0.0f; // 5 ms fade-in of the lines' input after a reset
     std::vector<float> lines[2];
     float toneState[2] {};
     BlockRamp feedbackRamp, pingPongRamp, toneRamp;

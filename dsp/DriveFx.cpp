@@ -14,7 +14,6 @@ namespace
     constexpr float halfPi = 1.5707964f;
     constexpr float tubeBias = 0.3f;
     constexpr float tubeOffset = 0.2913126f; // tanh (0.3): silence stays silent
-    constexpr float tubeDcPole = 0.995f;
 
     struct DriveGain
     {
@@ -79,9 +78,15 @@ float DriveFx::shape (int type, float h) noexcept
     }
 }
 
+float DriveFx::tubeDcPole (double rate) noexcept
+{
+    return (float) std::pow (0.995, 44100.0 / rate);
+}
+
 void DriveFx::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = (float) newSampleRate;
+    dcPole = tubeDcPole (newSampleRate);
     preparedChannels = juce::jlimit (1, 2, numChannels);
     oversampler.prepare();
     latency = oversampler.getLatency();
@@ -101,37 +106,72 @@ void DriveFx::reset() noexcept
 
     gainRamp.disarm();
     toneRamp.disarm();
+    warmUpPending = true;
+}
+
+void DriveFx::remember (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        recentInput[0][recentPosition] = channels[0][i];
+        recentInput[1][recentPosition] = numChannels >= 2 ? channels[1][i] : 0.0f;
+        recentPosition = (recentPosition + 1) % warmUpFrames;
+    }
+}
+
+void DriveFx::warmUp (int type, float tone) noexcept
+{
+    // The recent input through everything linear: the filters then hold what
+    // they would hold had they been running, and the output is discarded.
+    warmUpPending = false;
+    float frames[2][HalfBandOversampler::maxInputSamples];
+    float* pointers[] { frames[0], frames[1] };
+
+    for (int done = 0; done < warmUpFrames; done += HalfBandOversampler::maxInputSamples)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < HalfBandOversampler::maxInputSamples; ++i)
+                frames[ch][i] = recentInput[ch][(recentPosition + done + i) % warmUpFrames];
+
+        oversampler.up (pointers, 2, HalfBandOversampler::maxInputSamples);
+        oversampler.down (pointers, 2, HalfBandOversampler::maxInputSamples);
+        applyTone (pointers, preparedChannels, HalfBandOversampler::maxInputSamples, type, tone);
+    }
 }
 
 void DriveFx::processIdle (float* const* channels, int numChannels, int numSamples) noexcept
 {
+    remember (channels, numChannels, numSamples);
     dryDelay.process (channels, numChannels, numSamples);
 }
 
 void DriveFx::process (float* const* channels, int numChannels, int numSamples,
-                       int type, float amount, float tone, float* const* dry) noexcept
+                       int type, float amount, float tone, const float* wet) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
-        std::copy (channels[ch], channels[ch] + numSamples, dry[ch]);
+    if (warmUpPending)
+        warmUp (type, tone);
 
-    dryDelay.process (dry, numChannels, numSamples);
+    remember (channels, numChannels, numSamples);
 
     // The oversampler runs the channel count the Drive was prepared for: a
     // missing channel is fed silence, a surplus one is left as it came.
     numChannels = std::min (numChannels, preparedChannels);
     const auto up = oversampler.up (channels, numChannels, numSamples);
-    const auto n = numSamples * HalfBandOversampler::factor;
+    constexpr auto factor = HalfBandOversampler::factor;
+    const auto n = numSamples * factor;
+
+    if (wet != nullptr)
+        std::copy (up, up + 2 * n, dryOversampled);
 
     gainRamp.setTarget (amount * 0.36f, n);
 
     if (gainRamp.isSettled())
     {
-        // A settled drive has one gain for the whole sub-block: no powf per sample.
+        // A settled drive has one gain for the whole sub-block: no powf per
+        // sample, and both interleaved channels in one loop.
         const auto g = driveGain (gainRamp.next());
         gainRamp.finish();
-
-        for (int ch = 0; ch < preparedChannels; ++ch)
-            shapeBlock (type, up[(size_t) ch], n, g.gain, g.norm);
+        shapeBlock (type, up, 2 * n, g.gain, g.norm);
     }
     else
     {
@@ -139,11 +179,21 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
         {
             const auto g = driveGain (gainRamp.next());
 
-            for (int ch = 0; ch < preparedChannels; ++ch)
+            for (int ch = 0; ch < 2; ++ch)
             {
-                auto& x = up[(size_t) ch][i];
+                auto& x = up[2 * i + ch];
                 x = shape (type, g.gain * x) * g.norm;
             }
+        }
+    }
+
+    if (wet != nullptr)
+    {
+        // Each sample's blend holds for its eight oversampled frames.
+        for (int i = 0; i < 2 * n; ++i)
+        {
+            const auto dry = dryOversampled[i];
+            up[i] = dry + wet[i / (2 * factor)] * (up[i] - dry);
         }
     }
 
@@ -167,7 +217,7 @@ void DriveFx::applyTone (float* const* channels, int numChannels, int numSamples
             auto x = channels[ch][i];
 
             if (type == tube)
-                x = tubeDc[ch].process (x, tubeDcPole);
+                x = tubeDc[ch].process (x, dcPole);
 
             lowPass[ch] = flushTiny (lowPass[ch] + (x - lowPass[ch]) * c);
             channels[ch][i] = lowPass[ch];

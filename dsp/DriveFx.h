@@ -8,9 +8,10 @@
 namespace tw
 {
 /** Waveshaper run at 8x the sample rate, followed by a tone low-pass. The
-    oversampling delays the signal by a whole number of samples; the kernel
-    hands back a dry copy delayed by the same amount so the chain slot's blend
-    lines up. `prepare` allocates; everything else is for the audio thread.
+    dry/wet blend happens at the oversampled rate, before the one shared
+    down-sampling, so the dry part goes through the same filters as the
+    shaped part and the two never cancel near the top of the band.
+    `prepare` allocates; everything else is for the audio thread.
 */
 class DriveFx final
 {
@@ -27,14 +28,17 @@ public:
     void reset() noexcept;
 
     /** Shapes the channels in place (type: 0 Soft, 1 Hard, 2 Fold, 3 Tube, any
-        other value Soft; amount and tone 0..100). Before that the input is
-        copied to dry[0..numChannels - 1] and delayed there by the latency.
+        other value Soft; amount and tone 0..100). wet holds the dry/wet blend
+        of each sample (0 dry, 1 shaped), or is nullptr when fully shaped.
     */
     void process (float* const* channels, int numChannels, int numSamples,
-                  int type, float amount, float tone, float* const* dry) noexcept;
+                  int type, float amount, float tone, const float* wet) noexcept;
 
     /** While the Drive is idle the chain keeps its latency through this. */
     void processIdle (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** The pole of the Tube's DC blocker: the cut-off in hertz that 0.995 gives at 44.1 kHz. */
+    static float tubeDcPole (double sampleRate) noexcept;
 
     /** The oversampling latency in samples: the whole processor's latency. */
     int getLatency() const noexcept { return latency; }
@@ -44,8 +48,19 @@ public:
 
 private:
     void applyTone (float* const* channels, int numChannels, int numSamples, int type, float tone) noexcept;
+    void remember (const float* const* channels, int numChannels, int numSamples) noexcept;
+    void warmUp (int type, float tone) noexcept;
 
+    // After a reset the filters start from the recent input, not from
+    // silence, so the dry part of a blend carries on without a gap.
+    static constexpr int warmUpFrames = 128;
+    float recentInput[2][warmUpFrames] {};
+    int recentPosition = 0;
+    bool warmUpPending = false;
+
+    alignas (16) float dryOversampled[2 * HalfBandOversampler::factor * HalfBandOversampler::maxInputSamples] {};
     float sampleRate = 44100.0f;
+    float dcPole = 0.995f;
     int latency = 0;
     int preparedChannels = 2;
     DryDelayLine dryDelay;

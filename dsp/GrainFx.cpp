@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace tw
 {
@@ -91,10 +92,38 @@ namespace
         float left[4][size], right[4][size]; // the four samples around each read
     };
 
+    using Taps = float[4][RunScratch::size];
+
+    /** The four samples around each of `count` indices into slots 0..count - 1
+        of a tap array, for reads that stay clear of the line's ends: four reads
+        at a time, each one unaligned load, turned tap-major in registers.
+    */
+    void fetchClearTaps (const float* line, const int* index, Taps& taps, int count) noexcept
+    {
+        int j = 0;
+
+        for (; j + 4 <= count; j += 4)
+        {
+            auto r0 = _mm_loadu_ps (line + index[j] - 1);
+            auto r1 = _mm_loadu_ps (line + index[j + 1] - 1);
+            auto r2 = _mm_loadu_ps (line + index[j + 2] - 1);
+            auto r3 = _mm_loadu_ps (line + index[j + 3] - 1);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            _mm_storeu_ps (taps[0] + j, r0);
+            _mm_storeu_ps (taps[1] + j, r1);
+            _mm_storeu_ps (taps[2] + j, r2);
+            _mm_storeu_ps (taps[3] + j, r3);
+        }
+
+        for (; j < count; ++j)
+            for (int m = 0; m < 4; ++m)
+                taps[m][j] = line[index[j] - 1 + m];
+    }
+
     /** Adds `count` windowed, panned reads of a grain to the sums. Every
         position is taken from the run's start, not accumulated, so a run never
-        drifts; `fetchTaps` copies the four samples around index i of a line
-        into slot j of a tap array. Only the fetching cannot run in vectors.
+        drifts; `fetchTaps` (line, indices, taps, count) copies the four
+        samples around each index into the matching slot of a tap array.
     */
     template <typename FetchTaps>
     void sumRun (const GrainRun& run, double position, double age, float* left, float* right, int count, FetchTaps fetchTaps) noexcept
@@ -111,13 +140,28 @@ namespace
             s.windowFraction[j] = x - (float) s.windowIndex[j];
         }
 
-        for (int j = 0; j < count; ++j)
+        // Each window read takes its two neighbouring table entries with one
+        // 64-bit load; four reads' pairs are then split into from and to.
+        int k = 0;
+
+        for (; k + 4 <= count; k += 4)
         {
-            s.windowFrom[j] = run.window[s.windowIndex[j]];
-            s.windowTo[j] = run.window[s.windowIndex[j] + 1];
-            fetchTaps (run.left, s.index[j], s.left, j);
-            fetchTaps (run.right, s.index[j], s.right, j);
+            auto pairs01 = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (run.window + s.windowIndex[k]));
+            pairs01 = _mm_loadh_pi (pairs01, reinterpret_cast<const __m64*> (run.window + s.windowIndex[k + 1]));
+            auto pairs23 = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (run.window + s.windowIndex[k + 2]));
+            pairs23 = _mm_loadh_pi (pairs23, reinterpret_cast<const __m64*> (run.window + s.windowIndex[k + 3]));
+            _mm_storeu_ps (s.windowFrom + k, _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0)));
+            _mm_storeu_ps (s.windowTo + k, _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1)));
         }
+
+        for (; k < count; ++k)
+        {
+            s.windowFrom[k] = run.window[s.windowIndex[k]];
+            s.windowTo[k] = run.window[s.windowIndex[k] + 1];
+        }
+
+        fetchTaps (run.left, s.index, s.left, count);
+        fetchTaps (run.right, s.index, s.right, count);
 
         for (int j = 0; j < count; ++j)
         {
@@ -224,21 +268,16 @@ void GrainFx::addGrain (Grain& grain, int from, int to) noexcept
 
         if (steps > 0)
         {
-            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
-                    [] (const float* line, int i, float (&taps)[4][RunScratch::size], int j)
-                    {
-                        for (int m = 0; m < 4; ++m)
-                            taps[m][j] = line[i - 1 + m];
-                    });
+            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps, fetchClearTaps);
         }
         else
         {
             steps = 1;
             sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
-                    [length] (const float* line, int i, float (&taps)[4][RunScratch::size], int j)
+                    [length] (const float* line, const int* index, Taps& taps, int)
                     {
                         for (int m = 0; m < 4; ++m)
-                            taps[m][j] = line[(i - 1 + m + length) % length];
+                            taps[m][0] = line[(index[0] - 1 + m + length) % length];
                     });
         }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 #include <iterator>
 
 namespace tw
@@ -37,37 +38,76 @@ namespace
     {
         return (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f;
     }
+
+    /** Runs numFrames steps of a cascade with `shared` four-lane sections
+        and, when `extra`, one more on lanes 0 and 1 only. The states stay in
+        registers for the whole run; load (i) gives step i's input and
+        store (i, v) takes its output.
+    */
+    template <int shared, bool extra, typename Load, typename Store>
+    void runSections (float (*alpha)[4], float (*state)[4], int numFrames, Load load, Store store) noexcept
+    {
+        constexpr int sections = shared + (extra ? 1 : 0);
+        constexpr std::size_t slots = sections > 0 ? (std::size_t) sections : 1; // no zero-length arrays
+        __m128 a[slots], z[slots];
+
+        for (int s = 0; s < sections; ++s)
+        {
+            a[s] = _mm_load_ps (alpha[s]);
+            z[s] = _mm_load_ps (state[s]);
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            auto v = load (i);
+
+            for (int s = 0; s < shared; ++s)
+            {
+                const auto out = _mm_add_ps (_mm_mul_ps (a[s], v), z[s]);
+                z[s] = _mm_sub_ps (v, _mm_mul_ps (a[s], out));
+                v = out;
+            }
+
+            if constexpr (extra)
+            {
+                // Lanes 2 and 3 of this section only keep a harmless state of
+                // their own: their alpha is 0 and their output is not taken.
+                const auto out = _mm_add_ps (_mm_mul_ps (a[shared], v), z[shared]);
+                z[shared] = _mm_sub_ps (v, _mm_mul_ps (a[shared], out));
+                v = _mm_shuffle_ps (out, v, _MM_SHUFFLE (3, 2, 1, 0));
+            }
+
+            store (i, v);
+        }
+
+        for (int s = 0; s < sections; ++s)
+            _mm_store_ps (state[s], z[s]);
+    }
+
+    /** Picks the run for a cascade's section counts. */
+    template <int shared = 0, typename Load, typename Store>
+    void runCascade (float (*alpha)[4], float (*state)[4], int sharedCount, int extraCount,
+                     int numFrames, Load load, Store store) noexcept
+    {
+        if (sharedCount == shared)
+        {
+            if constexpr (shared < 8)
+            {
+                if (extraCount > 0)
+                {
+                    runSections<shared, true> (alpha, state, numFrames, load, store);
+                    return;
+                }
+            }
+
+            runSections<shared, false> (alpha, state, numFrames, load, store);
+        }
+        else if constexpr (shared < 8)
+        {
+            runCascade<shared + 1> (alpha, state, sharedCount, extraCount, numFrames, load, store);
+        }
+    }
 } // namespace
-
-void HalfBandOversampler::Cascade::run (float (&x)[lanes]) noexcept
-{
-    // Worked on a local copy: the compiler then knows that x and the states
-    // do not overlap, and runs the four lanes as one vector.
-    float v[lanes];
-    std::copy (std::begin (x), std::end (x), v);
-
-    for (int s = 0; s < shared; ++s)
-    {
-        for (int l = 0; l < lanes; ++l)
-        {
-            const auto out = alpha[s][l] * v[l] + state[s][l];
-            state[s][l] = v[l] - alpha[s][l] * out;
-            v[l] = out;
-        }
-    }
-
-    if (extra > 0)
-    {
-        for (int l = 0; l < 2; ++l)
-        {
-            const auto out = alpha[shared][l] * v[l] + state[shared][l];
-            state[shared][l] = v[l] - alpha[shared][l] * out;
-            v[l] = out;
-        }
-    }
-
-    std::copy (std::begin (v), std::end (v), x);
-}
 
 void HalfBandOversampler::Cascade::snapToZero() noexcept
 {
@@ -145,7 +185,7 @@ void HalfBandOversampler::reset() noexcept
             for (auto& section : cascade->state)
                 std::fill (std::begin (section), std::end (section), 0.0f);
 
-        stage.delayedOut[0] = stage.delayedOut[1] = 0.0f;
+        std::fill (std::begin (stage.delayedOut), std::end (stage.delayedOut), 0.0f);
     }
 
     auto& fd = fractionalDelay;
@@ -157,70 +197,70 @@ void HalfBandOversampler::reset() noexcept
     fd.position = 0;
 }
 
-void HalfBandOversampler::upStage (Cascade& cascade, const float* const* in, float* const* out, int numSamples) noexcept
+void HalfBandOversampler::upStage (Cascade& cascade, const float* in, float* out, int numFrames) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float x[lanes] { in[0][i], in[1][i], in[0][i], in[1][i] };
-        cascade.run (x);
-        out[0][2 * i] = x[0];
-        out[1][2 * i] = x[1];
-        out[0][2 * i + 1] = x[2];
-        out[1][2 * i + 1] = x[3];
-    }
+    // A frame { L, R } feeds both paths as { L, R, L, R }; the direct path's
+    // output is the even frame out, the delayed path's the odd one.
+    runCascade (cascade.alpha, cascade.state, cascade.shared, cascade.extra, numFrames,
+                [in] (int i)
+                {
+                    const auto frame = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (in + 2 * i));
+                    return _mm_movelh_ps (frame, frame);
+                },
+                [out] (int i, __m128 v) { _mm_store_ps (out + 4 * i, v); });
 
     cascade.snapToZero();
 }
 
-void HalfBandOversampler::downStage (Stage& stage, const float* const* in, float* const* out, int numSamples) noexcept
+void HalfBandOversampler::downStage (Stage& stage, const float* in, float* out, int numFrames) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float x[lanes] { in[0][2 * i], in[1][2 * i], in[0][2 * i + 1], in[1][2 * i + 1] };
-        stage.down.run (x);
+    // Two frames in, { L, R } of the even one for the direct path and of the
+    // odd one for the delayed path; one frame out.
+    auto delayed = _mm_load_ps (stage.delayedOut);
+    const auto half = _mm_set1_ps (0.5f);
 
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            out[ch][i] = (stage.delayedOut[ch] + x[ch]) * 0.5f;
-            stage.delayedOut[ch] = x[2 + ch];
-        }
-    }
+    runCascade (stage.down.alpha, stage.down.state, stage.down.shared, stage.down.extra, numFrames,
+                [in] (int i) { return _mm_load_ps (in + 4 * i); },
+                [out, &delayed, half] (int i, __m128 v)
+                {
+                    _mm_storel_pi (reinterpret_cast<__m64*> (out + 2 * i), _mm_mul_ps (_mm_add_ps (delayed, v), half));
+                    delayed = _mm_movehl_ps (delayed, v);
+                });
 
+    _mm_store_ps (stage.delayedOut, delayed);
     stage.down.snapToZero();
 }
 
-std::array<float*, 2> HalfBandOversampler::up (const float* const* input, int numChannels, int numSamples) noexcept
+float* HalfBandOversampler::up (const float* const* input, int numChannels, int numSamples) noexcept
 {
     jassert (numSamples <= maxInputSamples);
 
-    if (numChannels < 2)
-        std::fill (spareChannel, spareChannel + numSamples, 0.0f);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        buffer1x[2 * i] = input[0][i];
+        buffer1x[2 * i + 1] = numChannels >= 2 ? input[1][i] : 0.0f;
+    }
 
-    const float* in[] { input[0], numChannels >= 2 ? input[1] : spareChannel };
-    float* x2[] { buffer2x[0], buffer2x[1] };
-    float* x4[] { buffer4x[0], buffer4x[1] };
-    float* x8[] { buffer8x[0], buffer8x[1] };
-
-    upStage (stages[0].up, in, x2, numSamples);
-    upStage (stages[1].up, x2, x4, 2 * numSamples);
-    upStage (stages[2].up, x4, x8, 4 * numSamples);
-
-    return { buffer8x[0], buffer8x[1] };
+    upStage (stages[0].up, buffer1x, buffer2x, numSamples);
+    upStage (stages[1].up, buffer2x, buffer4x, 2 * numSamples);
+    upStage (stages[2].up, buffer4x, buffer8x, 4 * numSamples);
+    return buffer8x;
 }
 
 void HalfBandOversampler::down (float* const* output, int numChannels, int numSamples) noexcept
 {
-    float* x2[] { buffer2x[0], buffer2x[1] };
-    float* x4[] { buffer4x[0], buffer4x[1] };
-    float* x8[] { buffer8x[0], buffer8x[1] };
-    float* out[] { output[0], numChannels >= 2 ? output[1] : spareChannel };
+    downStage (stages[2], buffer8x, buffer4x, 4 * numSamples);
+    downStage (stages[1], buffer4x, buffer2x, 2 * numSamples);
+    downStage (stages[0], buffer2x, buffer1x, numSamples);
 
-    downStage (stages[2], x8, x4, 4 * numSamples);
-    downStage (stages[1], x4, x2, 2 * numSamples);
-    downStage (stages[0], x2, out, numSamples);
+    numChannels = std::min (numChannels, 2);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            output[ch][i] = buffer1x[2 * i + ch];
 
     if (fractionalDelay.active)
-        fractionalDelay.process (out, 2, numSamples);
+        fractionalDelay.process (output, numChannels, numSamples);
 }
 
 void HalfBandOversampler::FractionalDelay::process (float* const* channels, int numChannels, int numSamples) noexcept

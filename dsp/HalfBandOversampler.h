@@ -13,7 +13,9 @@ namespace tw
     in the same order and the same denormal flushing, so the output is the
     same to the bit. What it adds is speed: the two channels and the two
     polyphase paths of each stage run side by side as four lanes that the
-    compiler keeps in one vector register.
+    SSE register: the stages pass their signals on as interleaved left/right
+    frames, so a register is loaded and stored whole and never rebuilt from
+    scalars.
 
     `prepare` designs the filters (not real-time safe); the rest is for the
     audio thread and never allocates.
@@ -29,9 +31,10 @@ public:
 
     /** Up-samples numSamples (<= 32) frames of one or two channels (a missing
         second channel counts as silence) into the internal buffer, and
-        returns its two channels of 8 x numSamples samples each.
+        returns it: 8 x numSamples interleaved frames, left at even and right
+        at odd indices.
     */
-    std::array<float*, 2> up (const float* const* input, int numChannels, int numSamples) noexcept;
+    float* up (const float* const* input, int numChannels, int numSamples) noexcept;
 
     /** Down-samples the internal buffer (after the caller has processed it in
         place) into output's numChannels channels of numSamples frames.
@@ -51,18 +54,17 @@ private:
     */
     struct Cascade
     {
-        float alpha[maxSections][lanes] {};
-        float state[maxSections][lanes] {};
+        alignas (16) float alpha[maxSections][lanes] {}; // the extra section's delayed lanes stay 0
+        alignas (16) float state[maxSections][lanes] {};
         int shared = 0, extra = 0;
 
-        void run (float (&x)[lanes]) noexcept;
         void snapToZero() noexcept;
     };
 
     struct Stage
     {
         Cascade up, down;
-        float delayedOut[2] {}; // the down path's one-sample delay on the delayed branch
+        alignas (16) float delayedOut[lanes] {}; // the down path's one-sample delay on the delayed branch (lanes 0, 1)
     };
 
     /** The fractional delay: a first-order all-pass over a short input history. */
@@ -78,17 +80,18 @@ private:
         void process (float* const* channels, int numChannels, int numSamples) noexcept;
     };
 
-    static void upStage (Cascade& cascade, const float* const* in, float* const* out, int numSamples) noexcept;
-    static void downStage (Stage& stage, const float* const* in, float* const* out, int numSamples) noexcept;
+    // Interleaved frames in, interleaved frames out.
+    static void upStage (Cascade& cascade, const float* in, float* out, int numFrames) noexcept;
+    static void downStage (Stage& stage, const float* in, float* out, int numFrames) noexcept;
 
     std::array<Stage, 3> stages;
     FractionalDelay fractionalDelay;
     int latency = 0;
 
-    // Stage k's up output (2^(k+1) x the input), per channel.
-    alignas (16) float buffer2x[2][2 * maxInputSamples] {};
-    alignas (16) float buffer4x[2][4 * maxInputSamples] {};
-    alignas (16) float buffer8x[2][8 * maxInputSamples] {};
-    float spareChannel[maxInputSamples] {}; // stands in for a second channel the caller does not pass
+    // Interleaved frames: the input, and stage k's up output (2^(k+1) x the input).
+    alignas (16) float buffer1x[2 * maxInputSamples] {};
+    alignas (16) float buffer2x[2 * 2 * maxInputSamples] {};
+    alignas (16) float buffer4x[2 * 4 * maxInputSamples] {};
+    alignas (16) float buffer8x[2 * 8 * maxInputSamples] {};
 };
 } // namespace tw

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace tw
 {
@@ -36,6 +37,46 @@ void HistoryLowPass::prepare (double sampleRate)
     }
 
     reset();
+}
+
+void HistoryLowPass::process (const float* left, const float* right, float* const* out, int numSamples) noexcept
+{
+    __m128 z1[stages], z2[stages];
+
+    for (size_t s = 0; s < state.size(); ++s)
+    {
+        z1[s] = _mm_load_ps (state[s].z1);
+        z2[s] = _mm_load_ps (state[s].z2);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto frame = _mm_unpacklo_ps (_mm_set_ss (left[i]), _mm_set_ss (right[i])); // { L, R, 0, 0 }
+        auto x = _mm_movelh_ps (frame, frame);
+
+        for (size_t s = 0; s < coefficients.size(); ++s)
+        {
+            const auto& c = coefficients[s];
+            const auto b0 = _mm_load_ps (c.b0), b1 = _mm_load_ps (c.b1), b2 = _mm_load_ps (c.b2);
+            const auto a1 = _mm_load_ps (c.a1), a2 = _mm_load_ps (c.a2);
+            const auto y = _mm_add_ps (_mm_mul_ps (b0, x), z1[s]);
+            z1[s] = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), z2[s]);
+            z2[s] = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            x = y;
+        }
+
+        alignas (16) float lanesOut[lanes];
+        _mm_store_ps (lanesOut, x);
+
+        for (int l = 0; l < lanes; ++l)
+            out[l][i] = lanesOut[l];
+    }
+
+    for (size_t s = 0; s < state.size(); ++s)
+    {
+        _mm_store_ps (state[s].z1, z1[s]);
+        _mm_store_ps (state[s].z2, z2[s]);
+    }
 }
 
 void HistoryLowPass::reset() noexcept
@@ -113,17 +154,9 @@ void HistoryBuffer::writeRun (const float* left, const float* right, int numSamp
     if (copyCount == 1)
         return;
 
-    float* out[HistoryLowPass::lanes] { lines[1][0].data() + w, lines[1][1].data() + w,
-                                        lines[2][0].data() + w, lines[2][1].data() + w };
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float x[HistoryLowPass::lanes] { left[i], right[i], left[i], right[i] };
-        lowPass.process (x);
-
-        for (int l = 0; l < HistoryLowPass::lanes; ++l)
-            out[l][i] = x[l];
-    }
+    float* const out[HistoryLowPass::lanes] { lines[1][0].data() + w, lines[1][1].data() + w,
+                                              lines[2][0].data() + w, lines[2][1].data() + w };
+    lowPass.process (left, right, out, numSamples);
 }
 
 int HistoryBuffer::copyForSpeed (int count, double speed) noexcept

@@ -9,8 +9,7 @@ namespace tw
 /** The low-pass cascades behind the history's two filtered copies, for both
     channels: four independent 8th-order Butterworth cascades (copy 1 left and
     right, copy 2 left and right) stepped side by side. The four lanes do the
-    same arithmetic on different data, so the compiler keeps them in one
-    vector register; each lane computes exactly what a transposed direct form
+    same arithmetic on different data in one SSE register; each lane computes exactly what a transposed direct form
     II biquad cascade computes, operation for operation, so the copies are the
     same to the bit as with one filter object per cascade. Audio thread only,
     except `prepare`.
@@ -25,24 +24,11 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    /** One frame through every lane: x is { 1L, 1R, 2L, 2R } in and out. */
-    void process (float (&x)[lanes]) noexcept
-    {
-        for (size_t s = 0; s < coefficients.size(); ++s)
-        {
-            auto& c = coefficients[s];
-            auto& z = state[s];
-
-            for (int l = 0; l < lanes; ++l)
-            {
-                const auto in = x[l];
-                const auto out = (c.b0[l] * in) + z.z1[l];
-                z.z1[l] = (c.b1[l] * in) - (c.a1[l] * out) + z.z2[l];
-                z.z2[l] = (c.b2[l] * in) - (c.a2[l] * out);
-                x[l] = out;
-            }
-        }
-    }
+    /** numSamples frames of left and right through every lane, into the
+        four outputs { 1L, 1R, 2L, 2R }. The states stay in SSE registers for
+        the whole run.
+    */
+    void process (const float* left, const float* right, float* const* out, int numSamples) noexcept;
 
     /** Flushes states that have decayed to inaudibility, so they never turn denormal. */
     void snapToZero() noexcept;

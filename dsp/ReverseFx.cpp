@@ -7,7 +7,10 @@ namespace tw
 {
 namespace
 {
-    constexpr double historySeconds = 7.0;
+    // A segment is read backwards from where it began while the recording runs
+    // on, so audio twice its age must still be there: 1 Bar at 40 bpm (6 s)
+    // needs 12 s plus the end fade within the usable share below.
+    constexpr double historySeconds = 14.0;
     constexpr double maxAgeShare = 0.45; // of the history
     constexpr float halfPi = 1.5707964f;
 } // namespace
@@ -35,14 +38,24 @@ float ReverseFx::readSegment (const ReverseSegment& segment, int channel, double
 }
 
 void ReverseFx::process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
-                         double lengthBeats) noexcept
+                         double lengthBeats, bool audible) noexcept
+{
+    if (audible)
+        run<true> (channels, numChannels, numSamples, timing, lengthBeats);
+    else
+        run<false> (channels, numChannels, numSamples, timing, lengthBeats);
+}
+
+template <bool audible>
+void ReverseFx::run (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+                     double lengthBeats) noexcept
 {
     const auto maximumAge = maxAgeShare * history.getLength();
     const bool stereo = numChannels >= 2;
 
     for (int k = 0; k < numSamples; ++k)
     {
-        const float input[2] { channels[0][k], channels[stereo ? 1 : 0][k] };
+        [[maybe_unused]] const float input[2] { channels[0][k], channels[stereo ? 1 : 0][k] };
         const auto w = history.push (input[0], input[1]);
 
         const auto index = (int64_t) std::floor ((k / timing.samplesPerBeat + timing.ppq) / lengthBeats);
@@ -62,22 +75,26 @@ void ReverseFx::process (float* const* channels, int numChannels, int numSamples
 
         lastGridIndex = index;
 
-        // Equal power between two reversed segments; linear from the dry input.
-        const auto x = (float) (crossFadeCounter / fadeLength);
-        const auto oldWeight = previous.active ? std::sin (x * halfPi) : x;
-        const auto newWeight = previous.active ? std::cos (x * halfPi) : 1.0f - x;
-
-        for (int ch = 0; ch < numChannels; ++ch)
+        if constexpr (audible)
         {
-            auto s = readSegment (current, ch, maximumAge);
+            // Equal power between two reversed segments; linear from the dry input.
+            const auto fading = crossFadeCounter > 0.0;
+            const auto x = (float) (crossFadeCounter / fadeLength);
+            const auto oldWeight = ! fading ? 0.0f : previous.active ? std::sin (x * halfPi) : x;
+            const auto newWeight = ! fading ? 1.0f : previous.active ? std::cos (x * halfPi) : 1.0f - x;
 
-            if (crossFadeCounter > 0.0)
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                const auto old = previous.active ? readSegment (previous, ch, maximumAge) : input[ch];
-                s = old * oldWeight + s * newWeight;
-            }
+                auto s = readSegment (current, ch, maximumAge);
 
-            channels[ch][k] = s;
+                if (fading)
+                {
+                    const auto old = previous.active ? readSegment (previous, ch, maximumAge) : input[ch];
+                    s = old * oldWeight + s * newWeight;
+                }
+
+                channels[ch][k] = s;
+            }
         }
 
         current.age += 1.0;

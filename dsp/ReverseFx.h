@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BlockTiming.h"
+#include "dsp/BlockTiming.h"
 #include "dsp/HistoryBuffer.h"
 
 #include <cstdint>
@@ -28,13 +28,21 @@ public:
     /** Starts a segment at the next sample, faded in from the dry input. */
     void arm() noexcept { armed = fresh = true; }
 
+    /** With audible false the effect moves on exactly as it would have and
+        leaves the channels as they came: the chain uses it while the grid
+        holds the wet level at 0.
+    */
     void process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
-                  double lengthBeats) noexcept;
+                  double lengthBeats,
+                  bool audible = true) noexcept;
 
     HistoryBuffer& getHistory() noexcept { return history; }
     size_t getMemoryBytes() const noexcept { return history.getMemoryBytes(); }
 
 private:
+    template <bool audible>
+    void run (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+              double lengthBeats) noexcept;
     float readSegment (const ReverseSegment& segment, int channel, double maximumAge) const noexcept;
 
     double sampleRate = 44100.0;

@@ -99,7 +99,17 @@ void StutterFx::advanceSlice (StutterSlice& slice, double sliceLength, double pi
 }
 
 void StutterFx::process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
-                         double lengthBeats, double repeatBeats, float decay, float pitch) noexcept
+                         double lengthBeats, double repeatBeats, float decay, float pitch, bool audible) noexcept
+{
+    if (audible)
+        run<true> (channels, numChannels, numSamples, timing, lengthBeats, repeatBeats, decay, pitch);
+    else
+        run<false> (channels, numChannels, numSamples, timing, lengthBeats, repeatBeats, decay, pitch);
+}
+
+template <bool audible>
+void StutterFx::run (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+                     double lengthBeats, double repeatBeats, float decay, float pitch) noexcept
 {
     const auto noteLength = lengthBeats * timing.samplesPerBeat;
     const auto sliceLength = 4.0 * fadeLength > noteLength
@@ -119,7 +129,7 @@ void StutterFx::process (float* const* channels, int numChannels, int numSamples
 
     for (int k = 0; k < numSamples; ++k, w = w + 1 == length ? 0 : w + 1)
     {
-        const float input[2] { channels[0][k], channels[stereo ? 1 : 0][k] };
+        [[maybe_unused]] const float input[2] { channels[0][k], channels[stereo ? 1 : 0][k] };
 
         if (current.active)
             recordings[current.recording].append (history, w);
@@ -144,21 +154,25 @@ void StutterFx::process (float* const* channels, int numChannels, int numSamples
         if (! current.active)
             continue;
 
-        const auto theta = (float) (crossFadeCounter / fadeLength) * halfPi;
-        const auto oldWeight = std::sin (theta);
-        const auto newWeight = std::cos (theta);
-
-        for (int ch = 0; ch < numChannels; ++ch)
+        if constexpr (audible)
         {
-            auto y = readSlice (current, ch, sliceLength, pitchRate);
+            const auto fading = crossFadeCounter > 0.0;
+            const auto theta = fading ? (float) (crossFadeCounter / fadeLength) * halfPi : 0.0f;
+            const auto oldWeight = fading ? std::sin (theta) : 0.0f;
+            const auto newWeight = fading ? std::cos (theta) : 1.0f;
 
-            if (crossFadeCounter > 0.0)
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                const auto old = previous.active ? readSlice (previous, ch, sliceLength, pitchRate) : input[ch];
-                y = y * newWeight + old * oldWeight;
-            }
+                auto y = readSlice (current, ch, sliceLength, pitchRate);
 
-            channels[ch][k] = y;
+                if (fading)
+                {
+                    const auto old = previous.active ? readSlice (previous, ch, sliceLength, pitchRate) : input[ch];
+                    y = y * newWeight + old * oldWeight;
+                }
+
+                channels[ch][k] = y;
+            }
         }
 
         advanceSlice (current, sliceLength, pitchRate, decayFactor);

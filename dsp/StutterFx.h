@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BlockTiming.h"
+#include "dsp/BlockTiming.h"
 #include "dsp/HistoryBuffer.h"
 #include "dsp/SliceRecording.h"
 
@@ -37,9 +37,13 @@ public:
 
     /** lengthBeats: slice length; repeatBeats: re-capture grid (<= 0: never);
         decay 0..100 (100 halves each pass); pitch -12..12 semitones from the second pass.
+        With audible false the effect moves on exactly as it would have and
+        leaves the channels as they came: the chain uses it while the grid
+        holds the wet level at 0.
     */
     void process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
-                  double lengthBeats, double repeatBeats, float decay, float pitch) noexcept;
+                  double lengthBeats, double repeatBeats, float decay, float pitch,
+                  bool audible = true) noexcept;
 
     HistoryBuffer& getHistory() noexcept { return history; }
 
@@ -49,6 +53,9 @@ public:
     }
 
 private:
+    template <bool audible>
+    void run (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+              double lengthBeats, double repeatBeats, float decay, float pitch) noexcept;
     float readSlice (const StutterSlice& slice, int channel, double sliceLength, double pitchRate) const noexcept;
     void advanceSlice (StutterSlice& slice, double sliceLength, double pitchRate, float decayFactor) const noexcept;
     void capture (int newestIndex) noexcept;

@@ -13,6 +13,44 @@ namespace
     // The cubic read touches two samples after its position: staying this far
     // behind the write head keeps it on audio that has been written.
     constexpr double readGuard = 2.0;
+
+    /** The read speed (1 - progress)^exponent along a stop, sample by sample,
+        with one pow per sub-block: from one sample to the next the base
+        shrinks by a small ratio 1 - u, and (1 - u)^exponent comes from its
+        binomial series, whose first left-out term (about u^5) stays below
+        1e-15 of the speed.
+    */
+    class SpeedCurve
+    {
+    public:
+        explicit SpeedCurve (double exponentToUse) noexcept
+            : exponent (exponentToUse),
+              c2 (exponent * (exponent - 1.0) / 2.0),
+              c3 (c2 * (exponent - 2.0) / 3.0),
+              c4 (c3 * (exponent - 3.0) / 4.0)
+        {
+        }
+
+        double at (double base) noexcept
+        {
+            if (exponent == 1.0)
+                return base;
+
+            const auto u = lastBase > 0.0 ? (lastBase - base) / lastBase : -1.0;
+
+            if (u >= 0.0 && u <= 1.0e-3)
+                speed *= 1.0 - u * (exponent - u * (c2 - u * (c3 - u * c4)));
+            else
+                speed = std::pow (base, exponent);
+
+            lastBase = base;
+            return speed;
+        }
+
+    private:
+        double exponent, c2, c3, c4;
+        double lastBase = 0.0, speed = 0.0;
+    };
 } // namespace
 
 void TapeStopFx::prepare (double newSampleRate)
@@ -28,12 +66,22 @@ void TapeStopFx::reset() noexcept
 }
 
 void TapeStopFx::process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
-                          double stopBeats, float curve) noexcept
+                          double stopBeats, float curve, bool audible) noexcept
+{
+    if (audible)
+        run<true> (channels, numChannels, numSamples, timing, stopBeats, curve);
+    else
+        run<false> (channels, numChannels, numSamples, timing, stopBeats, curve);
+}
+
+template <bool audible>
+void TapeStopFx::run (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
+                      double stopBeats, float curve) noexcept
 {
     const auto noteLength = stopBeats * timing.samplesPerBeat;
     const auto stopLength = noteLength < minimumStopSamples ? minimumStopSamples
                                                             : std::min (0.9 * history.getLength(), noteLength);
-    const auto exponent = 1.0 + curve * 2.0 * 0.01;
+    SpeedCurve speed (1.0 + curve * 2.0 * 0.01);
     const bool stereo = numChannels >= 2;
 
     for (int i = 0; i < numSamples; ++i)
@@ -54,23 +102,25 @@ void TapeStopFx::process (float* const* channels, int numChannels, int numSample
 
         if (progress >= 1.0)
         {
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch][i] = 0.0f;
+            if constexpr (audible)
+                for (int ch = 0; ch < numChannels; ++ch)
+                    channels[ch][i] = 0.0f;
 
             continue;
         }
 
-        const auto fade = progress > 0.9 ? (float) ((1.0 - progress) / 0.1) : 1.0f;
-        const auto at = std::min (readPosition, headPosition - readGuard);
-        const auto left = history.read (0, at, 1.0);
-        const auto right = history.read (1, at, 1.0);
-        readPosition += std::pow (1.0 - progress, exponent);
+        if constexpr (audible)
+        {
+            const auto fade = progress > 0.9 ? (float) ((1.0 - progress) / 0.1) : 1.0f;
+            const auto at = std::min (readPosition, headPosition - readGuard);
+            channels[0][i] = history.read (0, at, 1.0) * fade;
+
+            if (stereo)
+                channels[1][i] = history.read (1, at, 1.0) * fade;
+        }
+
+        readPosition += speed.at (1.0 - progress);
         progress += 1.0 / stopLength;
-
-        channels[0][i] = left * fade;
-
-        if (stereo)
-            channels[1][i] = right * fade;
     }
 }
 } // namespace tw

@@ -1,5 +1,6 @@
 #include "presets/Favourites.h"
 
+#include "core/OutsideFile.h"
 #include "presets/PresetFiles.h"
 
 namespace tw
@@ -7,12 +8,14 @@ namespace tw
 namespace
 {
     const juce::Identifier pathAttribute { "path" };
+
+    /** Thousands of favourites fit easily; anything larger is not our file. */
+    XmlLimits favouritesLimits() { return XmlLimits::forFormat (4 * 1024 * 1024, 100000); }
 } // namespace
 
 juce::File getFavouritesFile()
 {
-    const auto programFolder = getProgramDataFolder();
-    return programFolder == juce::File() ? juce::File() : programFolder.getChildFile ("Favorites.xml");
+    return getProgramDataFile ("Favorites.xml");
 }
 
 juce::StringArray readFavourites()
@@ -25,7 +28,10 @@ juce::StringArray readFavourites()
 
     // The root's tag is not checked, and child tags are matched in any case,
     // so hand-edited and older files still read.
-    if (const auto root = juce::parseXML (file))
+    const auto limits = favouritesLimits();
+    const auto text = readOutsideText (file, limits.maxBytes);
+
+    if (const auto root = text.has_value() ? parseOutsideXml (*text, limits) : nullptr)
         for (auto* child : root->getChildIterator())
             if (child->getTagName().equalsIgnoreCase ("PRESET"))
                 paths.addIfNotAlreadyThere (child->getStringAttribute (pathAttribute));
@@ -33,12 +39,12 @@ juce::StringArray readFavourites()
     return paths;
 }
 
-void setFavourite (const juce::File& presetFile, bool add)
+bool setFavourite (const juce::File& presetFile, bool add)
 {
     const auto file = getFavouritesFile();
 
     if (presetFile == juce::File() || file == juce::File())
-        return;
+        return false;
 
     auto paths = readFavourites();
     const auto relativePath = presetFile.getRelativePathFrom (getPresetsFolder());
@@ -53,7 +59,6 @@ void setFavourite (const juce::File& presetFile, bool add)
     for (const auto& path : paths)
         root.createNewChildElement ("PRESET")->setAttribute (pathAttribute, path);
 
-    if (file.getParentDirectory().createDirectory())
-        root.writeTo (file);
+    return replaceFileAtomically (file, root.toString());
 }
 } // namespace tw

@@ -16,7 +16,9 @@ juce::File getFavouritesFile();
 juce::StringArray readFavourites();
 
 /** Adds the preset file to the favourites, or removes every entry of it, and
-    rewrites the file. Does nothing for an empty file. Message thread.
+    rewrites the file through a checked temporary file. Returns whether the
+    file was written; on failure the old file stays as it was. Does nothing
+    for an empty file. Message thread.
 */
-void setFavourite (const juce::File& presetFile, bool add);
+bool setFavourite (const juce::File& presetFile, bool add);
 } // namespace tw

@@ -1,24 +1,13 @@
 #pragma once
 
+#include "core/StateProperties.h"
+
 #include <juce_core/juce_core.h>
 
 class TarnwellAudioProcessor;
 
 namespace tw
 {
-/** Root properties of the state tree that a preset file carries (uiScale
-    and locked stay with the instance). */
-namespace presetProperty
-{
-    inline const juce::Identifier name { "presetName" };
-    inline const juce::Identifier category { "presetCategory" };
-    inline const juce::Identifier pack { "presetPack" };
-    inline const juce::Identifier locked { "locked" };
-    inline const juce::Identifier uiScale { "uiScale" };
-    inline const juce::Identifier chainOrder { "chainOrder" };
-    inline const juce::Identifier grid { "grid" };
-} // namespace presetProperty
-
 /** Applies a parsed preset to the processor.
 
     Every unlocked parameter is set, inside a change gesture, to the preset's

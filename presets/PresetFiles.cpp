@@ -1,5 +1,7 @@
 #include "presets/PresetFiles.h"
 
+#include "core/OutsideFile.h"
+
 namespace tw
 {
 const char* const presetFileExtension = ".twpreset";
@@ -26,19 +28,6 @@ namespace
     }
 } // namespace
 
-juce::File getProgramDataFolder()
-{
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-
-    // An empty answer would put every path at the root of the file system, and
-    // on Linux an empty HOME turns the folder into "/.config": neither is a
-    // user's folder, so both mean there is none.
-    if (appData == juce::File() || appData.isRoot() || appData.getParentDirectory().isRoot())
-        return {};
-
-    return appData.getChildFile ("Marrowfield").getChildFile ("Tarnwell");
-}
-
 juce::File getPresetsFolder()
 {
     const auto programFolder = getProgramDataFolder();
@@ -61,10 +50,10 @@ juce::File getPresetFileIn (const juce::File& folder, const juce::String& preset
 {
     const auto legalName = juce::File::createLegalFileName (presetName);
 
-    if (legalName.isEmpty())
+    if (legalName.isEmpty() || isWindowsDeviceName (legalName))
         return {};
 
-    return directChildOrNothing (folder, legalName + presetFileExtension);
+    return directChildOrNothing (folder, fitFileName (legalName + presetFileExtension));
 }
 
 juce::File getPresetSaveFile (const juce::String& presetName, const juce::String& category)
@@ -85,42 +74,62 @@ bool isInsideFolder (const juce::File& file, const juce::File& folder)
     return file != juce::File() && folder != juce::File() && file.isAChildOf (folder);
 }
 
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
+XmlLimits presetXmlLimits()
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return {};
-
-    return juce::parseXML (text);
+    return XmlLimits::forFormat (1024 * 1024, 4096);
 }
 
-bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes)
+std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+    const auto text = readOutsideText (file, presetXmlLimits().maxBytes);
+    return text.has_value() ? parsePresetXml (*text) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
+{
+    return parseOutsideXml (text, presetXmlLimits());
+}
+
+bool isWindowsDeviceName (const juce::String& fileName)
+{
+    static const juce::StringArray reserved { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
+    const auto stem = fileName.upToFirstOccurrenceOf (".", false, false).trimEnd();
+
+    if (reserved.contains (stem, true))
+        return true;
+
+    // COM0 to COM9 and LPT0 to LPT9; Windows reads the superscript digits as digits too.
+    return stem.length() == 4 && (stem.startsWithIgnoreCase ("COM") || stem.startsWithIgnoreCase ("LPT"))
+           && juce::String (juce::CharPointer_UTF8 ("0123456789\xc2\xb9\xc2\xb2\xc2\xb3")).containsChar (stem[3]);
+}
+
+bool isPortableName (const juce::String& name)
+{
+    if (name.isEmpty() || name.getNumBytesAsUTF8() > (size_t) maxFileNameBytes || startsWithUnsafeCharacter (name)
+        || name.containsAnyOf ("/\\:") || name.contains ("..") || name.endsWithChar ('.') || name.endsWithChar (' '))
         return false;
 
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
             return false;
 
-        // replaceWithData would report success even for a write cut short
-        // (disk full), so every step of the write is checked here.
-        const bool written = numBytes == 0 || out.write (data, numBytes);
-        out.flush();
-
-        if (! written || out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return ! isWindowsDeviceName (name);
 }
 
-bool replaceFileAtomically (const juce::File& target, const juce::String& utf8Text)
+juce::String fitFileName (const juce::String& legalName)
 {
-    return replaceFileAtomically (target, utf8Text.toRawUTF8(), utf8Text.getNumBytesAsUTF8());
+    if (legalName.getNumBytesAsUTF8() <= (size_t) maxFileNameBytes)
+        return legalName;
+
+    const auto dot = legalName.lastIndexOfChar ('.');
+    const auto extension = dot > 0 ? legalName.substring (dot) : juce::String();
+    auto stem = dot > 0 ? legalName.substring (0, dot) : legalName;
+    const auto room = (size_t) maxFileNameBytes - juce::jmin ((size_t) maxFileNameBytes, extension.getNumBytesAsUTF8());
+
+    while (stem.isNotEmpty() && stem.getNumBytesAsUTF8() > room)
+        stem = stem.dropLastCharacters (1);
+
+    return stem.trimCharactersAtEnd (". ") + extension;
 }
 
 juce::File getFactoryPresetMarker()

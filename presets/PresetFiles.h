@@ -1,23 +1,15 @@
 #pragma once
 
+#include "core/AtomicFileWrite.h"
+#include "core/OutsideXml.h"
+#include "core/ProgramDataFolder.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tw
 {
 /** The extension of every preset file: ".twpreset". */
 extern const char* const presetFileExtension;
-
-/** The program's folder in the user's application data:
-    <application data>/Marrowfield/Tarnwell, home of the presets, the
-    favourites and the settings. Asks the system on every call and creates
-    nothing.
-
-    Returns an empty juce::File when the system names no application-data
-    folder, or only one at the root of the file system. Callers must not build
-    paths on that empty file (JUCE would resolve them at the root of the file
-    system); the helpers below refuse it. Any thread.
-*/
-juce::File getProgramDataFolder();
 
 /** The user's presets folder: getProgramDataFolder()/Presets, or an empty
     juce::File when there is no program folder. Any thread.
@@ -33,9 +25,11 @@ bool isPresetCategory (const juce::String& category);
 /** The file a preset of this name is stored in inside a folder:
     folder/<createLegalFileName (name)>.twpreset.
 
-    Names are outside input, so this returns an empty juce::File when the folder
-    is empty or the name is unsafe: its legal file name is empty or starts with
-    "~" or ".", or the result would lie anywhere but directly inside the folder.
+    The file name is shortened to fit maxFileNameBytes. Names are outside
+    input, so this returns an empty juce::File when the folder is empty or the
+    name is unsafe: its legal file name is empty, starts with "~" or ".", is a
+    Windows device name, or the result would lie anywhere but directly inside
+    the folder.
 */
 juce::File getPresetFileIn (const juce::File& folder, const juce::String& presetName);
 
@@ -55,20 +49,42 @@ juce::File getSafeChildFolder (const juce::File& folder, const juce::String& nam
 /** True when `file` lies somewhere below `folder` (both non-empty). */
 bool isInsideFolder (const juce::File& file, const juce::File& folder);
 
-/** Parses XML text that came from outside the program (a state chunk, a
-    preset file, a pack entry); null when it is not XML or carries a document
-    type declaration, whose entities JUCE's parser would expand without bound.
-    Any thread.
-*/
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
+/** What a preset file may hold: a preset is about 11 KB, so these leave room
+    for any hand-made one and keep hostile ones cheap. */
+XmlLimits presetXmlLimits();
 
-/** Writes bytes to a hidden temporary file beside the target, checks that every
-    byte reached the disk, and only then moves it over the target. Creates the
-    target's parent folder. On failure the old target is left as it was and the
-    result is false. Message thread (or any thread that owns the target).
+/** Reads and parses a preset file, or a preset's text: null when it is not a
+    regular file within the size limit, not valid text, or not one complete
+    XML document within presetXmlLimits(). The root tag is not checked.
+    Message thread.
 */
-bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes);
-bool replaceFileAtomically (const juce::File& target, const juce::String& utf8Text);
+std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
+std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text);
+
+/** The longest file or folder name, in bytes of UTF-8, that every file system
+    the program runs on accepts. */
+constexpr int maxFileNameBytes = 255;
+
+/** True when a name can serve as one folder or file name on every system the
+    program runs on and cannot reach past its folder: not empty, no more than
+    maxFileNameBytes, no leading "." or "~", no separator, ":" or "..", no
+    control character, no trailing "." or blank, and no Windows device name
+    (whatever extension follows it, with the digits Windows also reads in
+    superscript).
+*/
+bool isPortableName (const juce::String& name);
+
+/** True when Windows would open a device for this file name: CON, PRN, AUX,
+    NUL, CONIN$, CONOUT$, or COM and LPT with one digit (also the superscript
+    digits 1 to 3), in any letter case, whatever extension follows.
+*/
+bool isWindowsDeviceName (const juce::String& fileName);
+
+/** A legal file name made to fit maxFileNameBytes: the part before the
+    extension is shortened (never inside a character) and loses trailing
+    blanks and dots. The extension is the text from the last "." on.
+*/
+juce::String fitFileName (const juce::String& legalName);
 
 /** The marker that says the factory presets of the current install version
     have been offered once: Presets/.factory-presets-v4. Empty when the presets

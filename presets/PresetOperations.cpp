@@ -83,9 +83,9 @@ bool TarnwellAudioProcessor::savePreset (const juce::String& name, const juce::S
 
 bool TarnwellAudioProcessor::loadPresetFile (const juce::File& file)
 {
-    // Parsed from text so that a preset can never pull in other files through
-    // external entities.
-    const auto xml = tw::parseOutsideXml (file.existsAsFile() ? file.loadFileAsString() : juce::String());
+    // Read through the gate: only a regular file of bounded size, parsed from
+    // checked text, so a preset can neither hang the reader nor pull in other files.
+    const auto xml = tw::readPresetXml (file);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return false;

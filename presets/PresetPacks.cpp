@@ -1,5 +1,6 @@
 #include "presets/PresetPacks.h"
 
+#include "core/OutsideFile.h"
 #include "presets/PresetFiles.h"
 
 #include <optional>
@@ -12,36 +13,6 @@ namespace
     const char* const noUsableNameError = "The pack has no usable name.";
     const char* const noPresetsError = "It contains no Tarnwell presets.";
     const char* const tooLargeError = "The pack is too large to install.";
-
-    bool isWindowsDeviceName (const juce::String& stem)
-    {
-        static const juce::StringArray reserved { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
-
-        if (reserved.contains (stem, true))
-            return true;
-
-        // COM0 to COM9 and LPT0 to LPT9
-        return stem.length() == 4 && (stem.startsWithIgnoreCase ("COM") || stem.startsWithIgnoreCase ("LPT"))
-               && juce::CharacterFunctions::isDigit (stem[3]);
-    }
-
-    /** True when a name taken from a pack can serve as one folder or file name
-        on every system the program runs on and cannot reach past its folder.
-    */
-    bool isPortableName (const juce::String& name)
-    {
-        if (name.isEmpty() || name.startsWithChar ('.') || name.startsWithChar ('~')
-            || name.containsAnyOf ("/\\:") || name.contains ("..")
-            || name.endsWithChar ('.') || name.endsWithChar (' '))
-            return false;
-
-        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-            if (*p < 0x20 || *p == 0x7f)
-                return false;
-
-        // Windows reserves device names whatever extension follows them.
-        return ! isWindowsDeviceName (name.upToFirstOccurrenceOf (".", false, false).trimEnd());
-    }
 
     bool isSymbolicLinkOnTheWay (const juce::File& file, const juce::File& root)
     {
@@ -58,7 +29,7 @@ namespace
     */
     struct ReadBudget
     {
-        juce::int64 bytesLeft = packLimits::maxTotalBytes;
+        juce::int64 bytesLeft;
         bool exhausted = false;
     };
 
@@ -109,8 +80,12 @@ namespace
         if (! bytes.has_value())
             return std::nullopt;
 
-        auto text = juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize());
-        const auto xml = parseOutsideXml (text);
+        auto text = textFromOutsideBytes (bytes->getData(), bytes->getSize());
+
+        if (! text.has_value())
+            return std::nullopt;
+
+        const auto xml = parsePresetXml (*text);
 
         if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
             return std::nullopt;
@@ -118,14 +93,15 @@ namespace
         return text;
     }
 
-    juce::String readPackName (juce::ZipFile& zip, const juce::File& packFile, ReadBudget& budget)
+    juce::String readPackName (juce::ZipFile& zip, const juce::File& packFile, const PackLimits& limits,
+                               ReadBudget& budget)
     {
         auto name = packFile.getFileNameWithoutExtension();
         const auto manifestIndex = zip.getIndexOfFileName ("Pack.xml");
 
         if (manifestIndex >= 0)
-            if (const auto text = readXmlEntry (zip, manifestIndex, packLimits::maxManifestBytes, "TARNWELL_PACK", budget))
-                if (const auto manifest = juce::parseXML (*text))
+            if (const auto text = readXmlEntry (zip, manifestIndex, limits.maxManifestBytes, "TARNWELL_PACK", budget))
+                if (const auto manifest = parsePresetXml (*text))
                     if (const auto named = manifest->getStringAttribute ("name").trim(); named.isNotEmpty())
                         name = named;
 
@@ -136,7 +112,7 @@ namespace
         entries the installer skips: wrong depth, unknown category, not a preset
         name, too large by its header, or a name that could reach elsewhere.
     */
-    juce::File targetForEntry (const juce::ZipFile::ZipEntry& entry, const juce::File& packFolder)
+    juce::File targetForEntry (const juce::ZipFile::ZipEntry& entry, const juce::File& packFolder, const PackLimits& limits)
     {
         const auto tokens = juce::StringArray::fromTokens (entry.filename.replaceCharacter ('\\', '/'), "/", "");
 
@@ -147,10 +123,10 @@ namespace
         const auto& fileName = tokens[1];
 
         if (! fileName.endsWithIgnoreCase (presetFileExtension) || ! isPresetCategory (category)
-            || fileName.startsWithChar ('.') || entry.uncompressedSize > packLimits::maxPresetBytes)
+            || fileName.startsWithChar ('.') || entry.uncompressedSize > limits.maxPresetBytes)
             return {};
 
-        const auto legalName = juce::File::createLegalFileName (fileName);
+        const auto legalName = fitFileName (juce::File::createLegalFileName (fileName));
 
         if (! isPortableName (legalName))
             return {};
@@ -167,15 +143,15 @@ namespace
 
     /** True when the entries the installer would read claim more than the
         budget: an honest pack that large is refused before anything is written. */
-    bool declaresTooMuch (const juce::ZipFile& zip)
+    bool declaresTooMuch (const juce::ZipFile& zip, const PackLimits& limits)
     {
         juce::int64 declared = 0;
 
         for (int i = 0; i < zip.getNumEntries(); ++i)
-            if (const auto size = zip.getEntry (i)->uncompressedSize; size <= packLimits::maxPresetBytes)
+            if (const auto size = zip.getEntry (i)->uncompressedSize; size <= limits.maxPresetBytes)
                 declared += size;
 
-        return declared > packLimits::maxTotalBytes;
+        return declared > limits.maxTotalBytes;
     }
 
     juce::String successMessage (const juce::String& packName, int count)
@@ -192,11 +168,18 @@ namespace
 
 //==============================================================================
 int installPresetPack (const juce::File& packFile, const juce::File& presetsFolder,
-                       juce::String& packName, juce::String& error)
+                       juce::String& packName, juce::String& error, const PackLimits& limits)
 {
+    // A named pipe or a device would block or never end: only regular files are opened.
+    if (! isRegularFile (packFile))
+    {
+        error = notAPackError;
+        return 0;
+    }
+
     // JUCE reads a whole non-zip file into memory while looking for the archive's
     // directory, so the size is bounded before the archive is opened.
-    if (packFile.getSize() > packLimits::maxTotalBytes)
+    if (packFile.getSize() > limits.maxTotalBytes)
     {
         error = tooLargeError;
         return 0;
@@ -210,14 +193,14 @@ int installPresetPack (const juce::File& packFile, const juce::File& presetsFold
         return 0;
     }
 
-    if (zip.getNumEntries() > packLimits::maxEntries || declaresTooMuch (zip))
+    if (zip.getNumEntries() > limits.maxEntries || declaresTooMuch (zip, limits))
     {
         error = tooLargeError;
         return 0;
     }
 
-    ReadBudget budget;
-    packName = readPackName (zip, packFile, budget);
+    ReadBudget budget { limits.maxTotalBytes };
+    packName = readPackName (zip, packFile, limits, budget);
 
     if (! isPortableName (packName))
     {
@@ -232,12 +215,12 @@ int installPresetPack (const juce::File& packFile, const juce::File& presetsFold
 
     for (int i = 0; i < zip.getNumEntries() && packFolder != juce::File() && ! budget.exhausted; ++i)
     {
-        const auto target = targetForEntry (*zip.getEntry (i), packFolder);
+        const auto target = targetForEntry (*zip.getEntry (i), packFolder, limits);
 
         if (target == juce::File())
             continue;
 
-        if (const auto text = readXmlEntry (zip, i, packLimits::maxPresetBytes, "Tarnwell", budget))
+        if (const auto text = readXmlEntry (zip, i, limits.maxPresetBytes, "Tarnwell", budget))
             if (replaceFileAtomically (target, text->removeCharacters ("\r")))
                 written.addIfNotAlreadyThere (target);
     }

@@ -11,22 +11,23 @@ namespace tw
     input: sizes are checked on the bytes actually read, never on what the
     archive's headers declare.
 */
-namespace packLimits
+struct PackLimits
 {
-    constexpr juce::int64 maxPresetBytes = 1024 * 1024;
-    constexpr juce::int64 maxManifestBytes = 64 * 1024;
-    constexpr int maxEntries = 2000;
-    constexpr juce::int64 maxTotalBytes = 64 * 1024 * 1024; // unpacked, and the pack file itself
-} // namespace packLimits
+    juce::int64 maxPresetBytes = 1024 * 1024;
+    juce::int64 maxManifestBytes = 64 * 1024;
+    int maxEntries = 2000;
+    juce::int64 maxTotalBytes = 64 * 1024 * 1024; // unpacked, and the pack file itself
+};
 
 /** Installs the presets of a ".twpack" zip archive into
     presetsFolder/Packs/<pack name>/<category>/ and returns how many preset files
     were written. packName receives the pack's name once it is known. On 0,
     error receives the reason for the user; otherwise it is left alone.
-    Nothing the pack holds is ever written anywhere else. Message thread.
+    Nothing the pack holds is ever written anywhere else. A preset counts as
+    written only when every byte of it reached the disk. Message thread.
 */
 int installPresetPack (const juce::File& packFile, const juce::File& presetsFolder,
-                       juce::String& packName, juce::String& error);
+                       juce::String& packName, juce::String& error, const PackLimits& limits = {});
 
 /** Shows a message box; the seam through which the installer's result reaches the user. */
 using ShowMessageBox = std::function<void (const juce::MessageBoxOptions&)>;

@@ -2,7 +2,8 @@
 # Installs what Tarnwell needs, builds everything and runs every test:
 # a release build (unit tests, the VST3 host test, the benchmarks compiled),
 # then the unit tests again with AddressSanitizer, UndefinedBehaviorSanitizer
-# and JUCE's debug assertions live, then the Windows build under Wine.
+# and JUCE's debug assertions live, the core and real-time tests with
+# ThreadSanitizer, then the Windows build under Wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -25,5 +26,19 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     run_ctest "$root/build/sanitize" -L unit
+
+# The audio thread against the message and host threads: ThreadSanitizer on
+# the core and real-time test programs only.
+configure "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE_THREADS=ON -DTARNWELL_BUILD_TESTS=ON
+cmake --build "$root/build/tsan" --target core_tests realtime_tests -j "$jobs"
+for program in core_tests realtime_tests; do
+    log="$root/build/tsan/$program.log"
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/tsan/tests/$program" 2>&1 | tee "$log"
+    if grep -qE "JUCE Assertion failure|Leaked objects detected|WARNING: ThreadSanitizer" "$log"; then
+        echo "$program: assertion, leak or data race reported" >&2
+        exit 1
+    fi
+done
 
 "$root/scripts/run-windows-tests.sh"

@@ -1,5 +1,7 @@
 #include "Release.h"
 
+#include "core/OutsideJson.h"
+
 #ifndef TARNWELL_UPDATE_HOST
  #error "TARNWELL_UPDATE_HOST must name the maker's web site (set by the build)"
 #endif
@@ -128,7 +130,8 @@ bool openLinkInBrowser (const juce::String& link)
 //==============================================================================
 Release Release::parse (const juce::String& json, const juce::String& productKey)
 {
-    const auto root = juce::JSON::parse (json);
+    // The answer is outside input: checked (depth, numbers, escapes) before JUCE parses it.
+    const auto root = parseOutsideJson (json);
 
     if (productKey.isEmpty() || ! root.isObject())
         return {};

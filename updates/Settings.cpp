@@ -1,6 +1,9 @@
 #include "Settings.h"
 
-#include "presets/PresetFiles.h"
+#include "core/AtomicFileWrite.h"
+#include "core/OutsideFile.h"
+#include "core/OutsideXml.h"
+#include "core/ProgramDataFolder.h"
 
 namespace tw::updates
 {
@@ -16,9 +19,14 @@ bool isSettingsRoot (const juce::XmlElement* root)
     return root != nullptr && root->getTagName().equalsIgnoreCase (rootTag);
 }
 
+/** The settings are a few short attributes; anything larger is not our file. */
+XmlLimits settingsLimits() { return XmlLimits::forFormat (256 * 1024, 256); }
+
 std::unique_ptr<juce::XmlElement> readSettingsRoot()
 {
-    auto root = juce::parseXML (getSettingsFile());
+    const auto limits = settingsLimits();
+    const auto text = readOutsideText (getSettingsFile(), limits.maxBytes);
+    auto root = text.has_value() ? parseOutsideXml (*text, limits) : nullptr;
     return isSettingsRoot (root.get()) ? std::move (root) : nullptr;
 }
 
@@ -39,8 +47,7 @@ juce::String validatedStoredValue (const juce::String& key, const juce::String& 
 
 juce::File getSettingsFile()
 {
-    const auto programFolder = getProgramDataFolder();
-    return programFolder == juce::File() ? juce::File() : programFolder.getChildFile ("Settings.xml");
+    return getProgramDataFile ("Settings.xml");
 }
 
 juce::String readSetting (const juce::String& key, const juce::String& defaultValue)

@@ -1,5 +1,7 @@
 #include "UpdateChecker.h"
 
+#include "core/OutsideFile.h"
+
 namespace tw::updates
 {
 namespace
@@ -175,7 +177,7 @@ std::optional<juce::String> Checker::readBody (juce::WebInputStream& stream, dou
     if (stream.isError() || threadShouldExit() || body.getDataSize() == 0)
         return {};
 
-    return body.toString();
+    return textFromOutsideBytes (body.getData(), body.getDataSize());
 }
 
 void Checker::cancelRequest()

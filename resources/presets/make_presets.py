@@ -8,6 +8,14 @@ The generated texts are committed; the program embeds them at build time.
 A design lists only what it changes: every parameter it leaves out takes its
 table default when the preset is applied. Values are plain (denormalised)
 numbers; choices are written by name and turned into their index here.
+
+Levels are voiced by ear and by measure: each preset's output gain keeps it
+near the input's loudness on drums, a chord and speech. After an edit, run
+this script, then audition the files before rebuilding with
+
+    build/release/tests/bank_levels --presets resources/presets [--only NAME]
+
+and let the bank test (build/release/tests/bank_tests) confirm the ranges.
 """
 
 import os
@@ -200,7 +208,8 @@ preset('Breathing Gate', 'Gates',
        fx('filter', cutoff=3200, resonance=15),
        lfo(2, 'Sine', '2 Bars'),
        fx('reverb', size=55, mix=12),
-       routes(('mod1', 'volume_level', 88), ('mod2', 'filter_cutoff', 20)))
+       routes(('mod1', 'volume_level', 88), ('mod2', 'filter_cutoff', 20)),
+       knobs(output_gain=2))
 
 preset('Classic 1-16 Gate', 'Gates',
        fx('volume', level=0),
@@ -215,26 +224,30 @@ preset('Crushed Accent Gate', 'Gates',
        routes(('mod1', 'volume_level', 100), ('mod3', 'crush_mix', 100)))
 
 preset('Ghost Notes Gate', 'Gates',
-       fx('volume', level=0),
-       steps(1, [100, 0, 25, 0, 100, 20, 0, 30, 100, 0, 25, 0, 100, 0, 35, 20], shapes='Ramp Down', smooth=2),
-       routes(('mod1', 'volume_level', 100)))
+       fx('volume', level=30),
+       steps(1, [100, 20, 55, 20, 100, 45, 25, 60, 100, 20, 55, 20, 100, 25, 65, 45], shapes='Ramp Down', smooth=2),
+       routes(('mod1', 'volume_level', 70)),
+       knobs(output_gain=1.5))
 
 preset('Half-Time Glide Gate', 'Gates',
-       fx('volume', level=0),
-       steps(1, 'x.x5x.x.x.5.x.x.', rate='1/8', shapes='Glide', smooth=20),
+       fx('volume', level=50),
+       steps(1, 'x1x5x1x1x1515x1.', rate='1/8', shapes='Glide', smooth=20),
        fx('filter', cutoff=5000, resonance=10),
-       routes(('mod1', 'volume_level', 100)))
+       routes(('mod1', 'volume_level', 50)),
+       knobs(output_gain=1.5))
 
 preset('Offbeat Pump', 'Gates',
-       fx('volume', level=15),
+       fx('volume', level=65),
        steps(1, '.x.x.x.x.x.x.x.x', rate='1/8', shapes='Ramp Down', smooth=8),
        fx('filter', type='High Pass', cutoff=90, resonance=10),
-       routes(('mod1', 'volume_level', 85)))
+       routes(('mod1', 'volume_level', 35)),
+       knobs(output_gain=1))
 
 preset('Sidechain Pump', 'Gates',
-       fx('volume', level=10),
+       fx('volume', level=20),
        steps(1, 'xxxxxxxxxxxxxxxx', rate='1/4', shapes='Ramp Up', smooth=10),
-       routes(('mod1', 'volume_level', 90)))
+       routes(('mod1', 'volume_level', 80)),
+       knobs(output_gain=2.5))
 
 # The reverb runs before the pumping volume, so the wash itself breathes.
 preset('Sidechain Wash', 'Gates',
@@ -243,38 +256,48 @@ preset('Sidechain Wash', 'Gates',
        fx('volume', level=5),
        steps(1, 'xxxxxxxxxxxxxxxx', rate='1/4', shapes='Ramp Up', smooth=12),
        routes(('mod1', 'volume_level', 95)),
+       knobs(output_gain=4.5),
        chain='6,8,9,0,3,2,5,1,4,7')
 
+# The pan alternates beat by beat, and bar by bar the other way round, so the
+# downbeats fall on both sides.
 preset('Stereo Chopper', 'Gates',
        fx('volume', level=0, pan=-100),
-       steps(1, 'x.x.x.x.x.x.x.x.', shapes='Square', smooth=2),
+       steps(1, 'xx..xx....xx..xx', rate='1/8', shapes='Square', smooth=2),
        steps(3, 'xx.xx.x.xx.xx.x.', shapes='Square', smooth=3),
-       routes(('mod1', 'volume_pan', 100), ('mod3', 'volume_level', 100)))
+       routes(('mod1', 'volume_pan', 100), ('mod3', 'volume_level', 100)),
+       knobs(output_gain=1.5))
 
 preset('Stereo Ping Gate', 'Gates',
-       fx('volume', level=0),
+       fx('volume', level=20),
        steps(1, 'x..x..x...x..x..', shapes='Ramp Down', smooth=3),
        fx('delay', time='1/8D', feedback=45, pingpong=100, tone=60, mix=32),
-       routes(('mod1', 'volume_level', 100)))
+       routes(('mod1', 'volume_level', 80)),
+       knobs(output_gain=6))
 
+# Every sixteenth opens, the second of each pair softer and late: swing 72
+# splits each pair 62 : 38.
 preset('Swing Gate 62', 'Gates',
        fx('volume', level=0),
-       steps(1, 'x.x.x.x.x.x.x.x.', shapes='Square', smooth=4, swing=62),
-       routes(('mod1', 'volume_level', 100)))
+       steps(1, 'x6x6x6x6x6x6x6x6', shapes='Ramp Down', smooth=3, swing=72),
+       routes(('mod1', 'volume_level', 100)),
+       knobs(output_gain=2))
 
 preset('Trance Gate Pluck', 'Gates',
-       fx('volume', level=0),
-       steps(1, 'xx.xx.x.xx.x.xx.', shapes='Ramp Down', smooth=2),
-       fx('filter', cutoff=2400, resonance=30),
+       fx('volume', level=40),
+       steps(1, 'xx.xx.x.xx.x.xx.', shapes='Ramp Down', smooth=6),
+       fx('filter', cutoff=4000, resonance=30),
        steps(3, 'x...x...x...x.x.', shapes='Curve'),
-       fx('delay', time='1/8D', feedback=35, pingpong=50, mix=15),
-       fx('reverb', size=65, mix=14),
-       routes(('mod1', 'volume_level', 100), ('mod3', 'filter_cutoff', 30)))
+       fx('delay', time='1/8D', feedback=35, pingpong=50, mix=30),
+       fx('reverb', size=65, mix=22),
+       routes(('mod1', 'volume_level', 60), ('mod3', 'filter_cutoff', 30)),
+       knobs(output_gain=6))
 
 preset('Tresillo Chop', 'Gates',
-       fx('volume', level=0),
-       steps(1, 'x..x..x.x..x..x.', shapes='Curve', smooth=3),
-       routes(('mod1', 'volume_level', 100)))
+       fx('volume', level=40),
+       steps(1, 'x..x..x.x..x..x.', shapes='Ramp Down', smooth=3),
+       routes(('mod1', 'volume_level', 60)),
+       knobs(output_gain=2))
 
 preset('Triplet Slicer', 'Gates',
        fx('volume', level=0),
@@ -285,9 +308,9 @@ preset('Triplet Slicer', 'Gates',
 preset('XY Gate Morph', 'Gates',
        fx('volume', level=0),
        steps(1, 'x.xx.x.xx.x.x.xx', shapes='Ramp Down', smooth=5),
-       fx('filter', cutoff=900, resonance=25),
+       fx('filter', cutoff=1400, resonance=25),
        routes(('mod1', 'volume_level', 100), ('X', 'filter_cutoff', 45)),
-       knobs(xy_x=50, xy_y=100))
+       knobs(xy_x=50, xy_y=100, output_gain=2))
 
 preset('XY Gate Rider', 'Gates',
        fx('volume', level=0),
@@ -303,62 +326,73 @@ preset('Acid Wobble', 'Rhythmic',
        lfo(2, 'Sine', '1/8'),
        steps(3, 'x..x.x..x.xx..x.', shapes='Ramp Down'),
        fx('drive', type='Tube', amount=32, tone=70),
-       routes(('mod2', 'filter_cutoff', 45), ('mod3', 'filter_resonance', 18)))
+       routes(('mod2', 'filter_cutoff', 45), ('mod3', 'filter_resonance', 18)),
+       knobs(output_gain=-2.5))
 
 preset('Band Pass Walker', 'Rhythmic',
-       fx('filter', type='Band Pass', cutoff=450, resonance=45),
+       fx('filter', type='Band Pass', cutoff=180, resonance=10, mix=70),
+       fx('drive', amount=20),
        steps(3, [10, 25, 40, 55, 70, 85, 100, 85, 70, 55, 40, 25, 10, 40, 70, 100], rate='1/8', shapes='Glide'),
        routes(('mod3', 'filter_cutoff', 50)),
-       knobs(output_gain=3))
+       knobs(output_gain=4))
 
+# The grains sweep the sound up an octave and back every half note, the siren
+# that the dub delay repeats.
 preset('Dub Siren Delay', 'Rhythmic',
-       fx('filter', type='Band Pass', cutoff=700, resonance=60),
-       lfo(2, 'Triangle', '1/2'),
-       fx('delay', time='1/4D', feedback=78, tone=45, mix=40),
+       fx('grain', size=80, density=30, spray=10, mix=60),
+       lfo(4, 'Triangle', '1/2'),
+       fx('filter', type='High Pass', cutoff=150, resonance=10),
+       fx('delay', time='1/4D', feedback=70, tone=45, mix=45),
        fx('reverb', size=45, damping=60, mix=15),
-       routes(('mod2', 'filter_cutoff', 55)),
-       knobs(output_gain=2))
+       routes(('mod4', 'grain_pitch', 25)),
+       knobs(output_gain=11))
 
 preset('Echo Swell', 'Rhythmic',
        fx('delay', time='1/8D', feedback=60, tone=55, mix=0),
-       lfo(2, 'Saw Up', '1 Bar'),
+       lfo(2, 'Saw Up', '1 Bar', smooth=30),
        fx('reverb', size=60, mix=18),
-       routes(('mod2', 'delay_mix', 60)))
+       routes(('mod2', 'delay_mix', 60)),
+       knobs(output_gain=2))
 
 preset('Filter Sequence', 'Rhythmic',
-       fx('filter', cutoff=250, resonance=55),
+       fx('filter', cutoff=250, resonance=40),
        steps(3, [80, 20, 50, 100, 30, 70, 10, 90, 60, 20, 100, 40, 80, 30, 60, 10], shapes='Square', smooth=10),
-       routes(('mod3', 'filter_cutoff', 60)))
+       routes(('mod3', 'filter_cutoff', 60)),
+       knobs(output_gain=-1.5))
 
 preset('Funky Envelope', 'Rhythmic',
-       fx('filter', cutoff=320, resonance=60),
+       fx('filter', cutoff=320, resonance=45),
        steps(1, 'x.xxx.x.x.xx.x.x', shapes='Ramp Down', smooth=6),
        fx('drive', amount=20),
-       routes(('mod1', 'filter_cutoff', 55)))
+       routes(('mod1', 'filter_cutoff', 55)),
+       knobs(output_gain=-1.5))
 
 preset('Glide Bass Filter', 'Rhythmic',
-       fx('filter', cutoff=150, resonance=50),
+       fx('filter', cutoff=250, resonance=50),
        steps(3, [20, 60, 30, 90, 40, 70, 20, 100, 30, 50, 80, 40, 60, 20, 90, 50], rate='1/8', shapes='Glide'),
        fx('drive', amount=25, tone=60),
        routes(('mod3', 'filter_cutoff', 45)))
 
 preset('Hat Shredder', 'Rhythmic',
-       fx('filter', type='High Pass', cutoff=3000, resonance=25),
-       fx('volume', level=0),
+       fx('filter', type='High Pass', cutoff=2500, resonance=25, mix=20),
+       fx('volume', level=45),
        steps(1, 'xx.xx.x.xxx.x.x.', rate='1/32', shapes='Ramp Down', smooth=2),
        fx('crush', bits=10, rate=16000, mix=35),
-       routes(('mod1', 'volume_level', 100)))
+       routes(('mod1', 'volume_level', 55)),
+       knobs(output_gain=3))
 
 preset('Offbeat Echoes', 'Rhythmic',
        fx('delay', time='1/8', feedback=45, pingpong=40, tone=65, mix=0),
        steps(3, '..x...x...x...x.', smooth=10),
        routes(('mod3', 'delay_mix', 60)))
 
+# The soft drive rounds the resonant peaks off.
 preset('Resonant Steps', 'Rhythmic',
-       fx('filter', cutoff=200, resonance=80),
-       steps(3, [60, 100, 30, 80, 10, 70, 40, 90, 50, 100, 20, 60, 90, 30, 70, 40], shapes='Curve'),
-       routes(('mod3', 'filter_cutoff', 60)),
-       knobs(output_gain=-3))
+       fx('filter', cutoff=1500, resonance=62),
+       fx('drive', amount=20),
+       steps(3, [60, 100, 30, 80, 10, 70, 40, 90, 50, 100, 20, 60, 90, 30, 70, 40], shapes='Ramp Down'),
+       routes(('mod3', 'filter_cutoff', 45)),
+       knobs(output_gain=-1.5))
 
 preset('Stepped Sample Rate', 'Rhythmic',
        fx('crush', bits=12, rate=3000, mix=100),
@@ -366,9 +400,10 @@ preset('Stepped Sample Rate', 'Rhythmic',
        routes(('mod3', 'crush_rate', 60)))
 
 preset('Swung Hi-Pass', 'Rhythmic',
-       fx('filter', type='High Pass', cutoff=180, resonance=35),
+       fx('filter', type='High Pass', cutoff=50, resonance=30),
        steps(3, 'x.5.x.7.x.5.x.9.', shapes='Ramp Down', swing=60),
-       routes(('mod3', 'filter_cutoff', 50)))
+       routes(('mod3', 'filter_cutoff', 25)),
+       knobs(output_gain=1))
 
 # The default sound of every new instance; its values are fixed and listed in order.
 preset('Tarnwell Machine', 'Rhythmic',
@@ -401,20 +436,21 @@ preset('Tarnwell Machine', 'Rhythmic',
 preset('Triplet Auto-Pan', 'Rhythmic',
        fx('volume', pan=-100),
        lfo(2, 'Sine', '1/4T'),
-       routes(('mod2', 'volume_pan', 100)))
+       routes(('mod2', 'volume_pan', 100)),
+       knobs(output_gain=1))
 
 preset('Wah Chords', 'Rhythmic',
-       fx('filter', type='Band Pass', cutoff=400, resonance=55),
+       fx('filter', type='Band Pass', cutoff=300, resonance=25, mix=60),
        lfo(2, 'Triangle', '1/4'),
        fx('drive', amount=15),
        routes(('mod2', 'filter_cutoff', 50)),
        knobs(output_gain=4))
 
 preset('XY Filter Dance', 'Rhythmic',
-       fx('filter', cutoff=500, resonance=50),
+       fx('filter', cutoff=3000, resonance=40),
        steps(3, [30, 80, 50, 100, 20, 70, 40, 90, 30, 80, 60, 100, 20, 50, 70, 90], shapes='Ramp Down'),
-       routes(('mod3', 'filter_cutoff', 40), ('X', 'filter_cutoff', 35), ('Y', 'filter_resonance', 35)),
-       knobs(xy_x=50, xy_y=60))
+       routes(('mod3', 'filter_cutoff', -50), ('mod3', 'filter_resonance', 30), ('X', 'filter_cutoff', 20), ('Y', 'filter_resonance', 10)),
+       knobs(xy_x=50, xy_y=60, output_gain=-2.5))
 
 # ---- Glitch: repeats, reversals and stops, mostly placed on the FX grid ----
 
@@ -451,9 +487,10 @@ preset('Pitch Drop Repeats', 'Glitch',
        fx('stutter', length='1/16', hold='Free', decay=35, pitch=-7),
        grid={'stutter': [9, 10, 15, 16]})
 
+# Smoothing on the saw turns its wrap at the downbeat into a short fade, not a click.
 preset('Pitch Stutter Riser', 'Glitch',
        fx('stutter', length='1/16', hold='1/4', mix=0),
-       lfo(2, 'Saw Up', '2 Bars'),
+       lfo(2, 'Saw Up', '2 Bars', smooth=35),
        routes(('mod2', 'stutter_pitch', 50), ('mod2', 'stutter_mix', 100)))
 
 preset('Random Reverse', 'Glitch',
@@ -479,11 +516,13 @@ preset('Stutter Fills', 'Glitch',
        fx('stutter', length='1/32', hold='1/8', decay=15),
        grid={'stutter': [12, 14, 15, 16]})
 
+# The repeats of the last two beats of every two bars glide down about ten semitones.
 preset('Stutter Roll Down', 'Glitch',
-       fx('stutter', length='1/16', hold='Free', decay=40, pitch=-3),
+       fx('stutter', length='1/16', hold='1/8', decay=30),
        fx('filter', cutoff=3500, resonance=25),
        lfo(2, 'Saw Down', '2 Bars'),
-       routes(('mod2', 'filter_cutoff', 40)),
+       steps(1, [0] * 12 + [0, 33, 67, 100], rate='1/8', shapes='G' * 15 + 'S'),
+       routes(('mod2', 'filter_cutoff', 40), ('mod1', 'stutter_pitch', -40)),
        knobs(grid_rate='1/8'),
        grid={'stutter': [13, 14, 15, 16]})
 
@@ -492,12 +531,13 @@ preset('Tape Glitch Bar', 'Glitch',
        fx('crush', bits=11, rate=18000, mix=40),
        grid={'tapestop': [8, 15, 16]})
 
+# The pad starts off centre, so the preset already glitches when loaded.
 preset('XY Glitch Pad', 'Glitch',
        fx('stutter', length='1/16', hold='1/8', mix=0),
        fx('reverse', length='1/8', mix=0),
        fx('crush', bits=6, rate=8000, mix=0),
        routes(('X', 'stutter_mix', 100), ('Y', 'reverse_mix', 80), ('Y', 'crush_mix', 60)),
-       knobs(xy_x=0, xy_y=0))
+       knobs(xy_x=40, xy_y=45, output_gain=3.5))
 
 # ---- Lo-Fi: bits, rates, tape and narrow bands --------------------------------
 
@@ -520,37 +560,41 @@ preset('Broken Cassette', 'Lo-Fi',
        fx('grain', size=120, density=25, spray=4, pitch=-0.7, mix=100),
        lfo(2, 'Smooth Random', '1/4'),
        fx('crush', bits=11, rate=16000, mix=50),
-       fx('filter', cutoff=4500, resonance=10),
+       fx('filter', cutoff=6000, resonance=10),
        fx('drive', type='Tube', amount=25),
        steps(3, '......x.......x.', shapes='Ramp Up'),
        routes(('mod2', 'grain_pitch', 3), ('mod3', 'volume_level', -60)),
-       fx('volume', level=100))
+       fx('volume', level=100),
+       knobs(output_gain=5))
 
 preset('Cassette Wobble', 'Lo-Fi',
        fx('grain', size=150, density=20, spray=3, pitch=-0.5, mix=100),
        lfo(2, 'Sine', '1/2'),
-       fx('filter', cutoff=6000, resonance=5),
+       fx('filter', cutoff=9000, resonance=5),
        fx('drive', type='Tube', amount=15),
-       routes(('mod2', 'grain_pitch', 2)))
+       routes(('mod2', 'grain_pitch', 2)),
+       knobs(output_gain=5))
 
 preset('Crushed Offbeats', 'Lo-Fi',
-       fx('crush', bits=5, rate=6000, mix=0),
+       fx('crush', bits=4, rate=4000, mix=0),
        steps(1, '.x.x.x.x.x.x.x.x', rate='1/8', shapes='Square', smooth=3),
        routes(('mod1', 'crush_mix', 100)))
 
 preset('Downsampled Dreams', 'Lo-Fi',
-       fx('crush', bits=10, rate=3500, mix=60),
-       fx('filter', cutoff=5000, resonance=10),
+       fx('crush', bits=10, rate=9000, mix=50),
+       fx('filter', cutoff=8000, resonance=10),
        fx('delay', time='1/4', feedback=40, mix=15),
-       fx('reverb', size=80, damping=50, mix=35))
+       fx('reverb', size=80, damping=30, mix=30),
+       knobs(output_gain=4.5))
 
 # Drive, volume, delay, then crush and filter over the echoes, reverb last.
 preset('Dusty Delay', 'Lo-Fi',
        fx('drive', type='Tube', amount=20),
        fx('delay', time='1/4D', feedback=55, tone=35, mix=35),
        fx('crush', bits=10, rate=12000, mix=70),
-       fx('filter', cutoff=3500, resonance=15),
+       fx('filter', cutoff=6000, resonance=15),
        fx('reverb', size=40, mix=10),
+       knobs(output_gain=4.5),
        chain='6,8,9,3,1,4,2,0,5,7')
 
 preset('Dusty Vinyl', 'Lo-Fi',
@@ -559,45 +603,51 @@ preset('Dusty Vinyl', 'Lo-Fi',
        fx('drive', amount=15),
        fx('volume', level=100),
        lfo(2, 'Random', '1/16'),
-       routes(('mod2', 'volume_level', -8)))
+       routes(('mod2', 'volume_level', -8)),
+       knobs(output_gain=6))
 
 preset('Lo-Fi Gate', 'Lo-Fi',
        fx('volume', level=0),
-       steps(1, 'x.xx.x.xx.x.x.x.', shapes='Ramp Down', smooth=4),
+       steps(1, 'x.xx.x.xx.x.x.x.', shapes='Square', smooth=12),
        fx('crush', bits=8, rate=11025, mix=100),
-       fx('filter', cutoff=4000, resonance=15),
-       routes(('mod1', 'volume_level', 100)))
+       fx('filter', cutoff=5000, resonance=15),
+       routes(('mod1', 'volume_level', 100)),
+       knobs(output_gain=2.5))
 
 preset('Radio Tuning', 'Lo-Fi',
-       fx('filter', type='Band Pass', cutoff=1200, resonance=40),
+       fx('filter', type='Band Pass', cutoff=900, resonance=0, mix=85),
        lfo(2, 'Smooth Random', '1 Bar'),
        fx('crush', bits=7, rate=8000, mix=30),
-       fx('drive', type='Hard', amount=30),
-       routes(('mod2', 'filter_cutoff', 35), ('mod2', 'crush_mix', 50)),
+       fx('drive', type='Hard', amount=40),
+       routes(('mod2', 'filter_cutoff', 30), ('mod2', 'crush_mix', 50)),
        knobs(output_gain=3))
 
+# The 26 kHz sampler: warm tube drive and a dark, resonant output filter.
 preset('SP Sampler 26k', 'Lo-Fi',
        fx('crush', bits=12, rate=26040, mix=100),
-       fx('filter', cutoff=12000, resonance=10),
-       fx('drive', amount=10))
+       fx('filter', cutoff=5000, resonance=30),
+       fx('drive', type='Tube', amount=45, tone=70),
+       knobs(output_gain=-3))
 
+# The bright 12-bit sampler: no output filter, hard clipping.
 preset('Sampler 12-Bit', 'Lo-Fi',
        fx('crush', bits=12, rate=32000, mix=100),
-       fx('filter', cutoff=14000, resonance=5),
-       fx('drive', amount=12))
+       fx('drive', type='Hard', amount=40),
+       knobs(output_gain=-3))
 
 preset('Telephone Line', 'Lo-Fi',
-       fx('filter', type='Band Pass', cutoff=1500, resonance=30),
+       fx('filter', type='Band Pass', cutoff=1500, resonance=20),
        fx('crush', bits=8, rate=8000, mix=100),
-       fx('drive', type='Hard', amount=35),
-       knobs(output_gain=3))
+       fx('drive', type='Hard', amount=45),
+       knobs(output_gain=5))
 
 # ---- Space: delays and reverbs ---------------------------------------------
 
 preset('Ambient Smear', 'Space',
-       fx('reverb', size=90, damping=50, mix=55),
+       fx('reverb', size=90, damping=50, mix=40),
        fx('delay', time='1/4D', feedback=60, pingpong=50, tone=40, mix=30),
-       fx('grain', size=250, density=10, spray=70, mix=30))
+       fx('grain', size=250, density=10, spray=70, mix=40),
+       knobs(output_gain=6.5))
 
 preset('Bar End Wash', 'Space',
        fx('reverb', size=85, damping=40, mix=5),
@@ -611,12 +661,14 @@ preset('Big Hall Swells', 'Space',
 
 preset('Dotted Dub', 'Space',
        fx('delay', time='1/8D', feedback=65, pingpong=30, tone=35, mix=40),
-       fx('filter', type='High Pass', cutoff=150, resonance=10),
-       fx('reverb', size=55, mix=18))
+       fx('filter', type='High Pass', cutoff=100, resonance=10),
+       fx('reverb', size=55, mix=18),
+       knobs(output_gain=5))
 
 preset('Echo Chamber', 'Space',
        fx('delay', time='1/4', feedback=50, tone=55, mix=30),
-       fx('reverb', size=70, damping=55, mix=35))
+       fx('reverb', size=70, damping=55, mix=35),
+       knobs(output_gain=4.5))
 
 # Reverb before the volume: the gate cuts the plate's tail with the beat.
 preset('Gated Plate', 'Space',
@@ -624,132 +676,158 @@ preset('Gated Plate', 'Space',
        fx('volume', level=0),
        steps(1, 'xxxxx...xxxxx...', shapes='Square', smooth=3),
        routes(('mod1', 'volume_level', 100)),
+       knobs(output_gain=3.5),
        chain='6,8,9,0,3,2,5,1,4,7')
 
 preset('Gated Reverb', 'Space',
        fx('reverb', size=90, damping=30, mix=50),
        fx('volume', level=0),
-       steps(1, 'xxxxxxxxxxxxxxxx', rate='1/4', shapes='Curve', smooth=2),
+       steps(1, 'xxxxxxxxxxxxxxxx', rate='1/4', shapes='Ramp Down', smooth=2),
        routes(('mod1', 'volume_level', 100)),
+       knobs(output_gain=3.5),
        chain='6,8,9,0,3,2,4,5,1,7')
 
 preset('Infinite Hall', 'Space',
-       fx('reverb', size=100, damping=30, mix=65),
-       fx('delay', time='1/2', feedback=80, tone=40, mix=20),
-       knobs(output_gain=-2))
+       fx('reverb', size=96, damping=20, mix=45),
+       fx('delay', time='1/2', feedback=60, pingpong=100, tone=25, mix=20),
+       knobs(output_gain=-0.5))
 
 preset('Ping Pong Dotted', 'Space',
-       fx('delay', time='1/8D', feedback=50, pingpong=100, tone=60, mix=35))
+       fx('delay', time='1/8D', feedback=50, pingpong=100, tone=60, mix=35),
+       knobs(output_gain=2.5))
 
+# The room: a long bright reverb with octave grains and echoes. Shimmer Grains
+# is the texture: short octave grains both ways in a small room.
 preset('Shimmer Space', 'Space',
-       fx('grain', size=200, density=18, pitch=12, spray=40, feedback=45, mix=35),
-       fx('reverb', size=90, damping=25, mix=45))
+       fx('grain', size=200, density=18, pitch=12, spray=40, feedback=45, mix=40),
+       fx('delay', time='1/4D', feedback=40, pingpong=60, tone=50, mix=20),
+       fx('reverb', size=95, damping=15, mix=55),
+       knobs(output_gain=2.5))
 
 preset('Spacious Filter Swell', 'Space',
        fx('filter', cutoff=400, resonance=30),
        lfo(2, 'Sine', '4 Bars'),
        fx('delay', time='1/4', feedback=45, mix=20),
        fx('reverb', size=80, mix=40),
-       routes(('mod2', 'filter_cutoff', 60)))
+       routes(('mod2', 'filter_cutoff', 60)),
+       knobs(output_gain=3))
 
 preset('Triplet Ping Pong', 'Space',
-       fx('delay', time='1/8T', feedback=45, pingpong=100, tone=65, mix=30))
+       fx('delay', time='1/8T', feedback=45, pingpong=100, tone=65, mix=30),
+       knobs(output_gain=1.5))
 
 preset('Washed Out', 'Space',
-       fx('reverb', size=92, damping=60, mix=70),
-       fx('filter', cutoff=2500, resonance=10),
-       knobs(mix=85))
+       fx('reverb', size=92, damping=20, mix=70),
+       fx('filter', type='High Pass', cutoff=100, resonance=10),
+       knobs(mix=85, output_gain=0))
 
 preset('XY Space Morph', 'Space',
        fx('reverb', size=40, mix=20),
        fx('delay', time='1/4D', feedback=30, mix=10),
        routes(('X', 'reverb_size', 50), ('X', 'delay_feedback', 40), ('Y', 'reverb_mix', 60), ('Y', 'delay_mix', 40)),
-       knobs(xy_x=30, xy_y=30))
+       knobs(xy_x=30, xy_y=30, output_gain=4.5))
 
 # ---- Textures: the grain engine ---------------------------------------------
 
 preset('Both Ways Swarm', 'Textures',
        fx('grain', mode='Both', size=60, density=45, spray=55, mix=60),
        lfo(2, 'Smooth Random', '1/2'),
-       routes(('mod2', 'grain_spray', 30)))
+       routes(('mod2', 'grain_spray', 30)),
+       knobs(output_gain=5.5))
 
 preset('Crushed Grains', 'Textures',
        fx('grain', size=40, density=30, spray=40, mix=55),
-       fx('crush', bits=6, rate=9000, mix=60))
+       fx('crush', bits=6, rate=9000, mix=60),
+       knobs(output_gain=5))
 
 preset('Feedback Bloom', 'Textures',
        fx('grain', size=180, density=20, spray=35, feedback=60, mix=45),
-       lfo(2, 'Saw Up', '4 Bars'),
+       lfo(2, 'Saw Up', '4 Bars', smooth=40),
        fx('reverb', size=70, mix=30),
-       routes(('mod2', 'grain_feedback', 30)))
+       routes(('mod2', 'grain_feedback', 30)),
+       knobs(output_gain=6))
 
 preset('Glass Particles', 'Textures',
-       fx('grain', size=25, density=40, pitch=12, spray=60, mix=40),
-       fx('filter', type='High Pass', cutoff=800, resonance=15, mix=60),
-       fx('reverb', size=65, damping=10, mix=25))
+       fx('grain', size=25, density=40, pitch=12, spray=60, mix=45),
+       fx('filter', type='High Pass', cutoff=400, resonance=15, mix=50),
+       fx('reverb', size=65, damping=10, mix=25),
+       knobs(output_gain=8.5))
 
 preset('Grain Cloud', 'Textures',
        fx('grain', size=150, density=30, spray=80, mix=60),
-       fx('reverb', size=60, mix=25))
+       fx('reverb', size=60, mix=25),
+       knobs(output_gain=7.5))
 
 preset('Grain Stepper', 'Textures',
        fx('grain', size=80, density=35, spray=20, mix=0),
        steps(3, 'x.xxx.x.xx.x.xxx', shapes='Ramp Down'),
        steps(1, [0, 50, 0, 29.1667, 0, 50, 20.8333, 0, 0, 50, 0, 29.1667, 100, 50, 20.8333, 0],
              rate='1/8', shapes='Square'),
-       routes(('mod3', 'grain_mix', 80), ('mod1', 'grain_pitch', 50)))
+       routes(('mod3', 'grain_mix', 80), ('mod1', 'grain_pitch', 50)),
+       knobs(output_gain=1.5))
 
+# A fast step sequence hands each new grain one voice of an open chord (root,
+# fifth, octave, twelfth); the long grains overlap into the chord.
 preset('Granular Choir', 'Textures',
-       fx('grain', size=300, density=25, spray=30, mix=55),
+       fx('grain', size=300, density=40, spray=30, mix=60),
+       steps(1, [semitones_to_level(s, 50) for s in (0, 7, 12, 19)] + [0] * 12, rate='1/64', length=4, shapes='Square', xy=0),
        lfo(2, 'Sine', '2 Bars'),
        fx('filter', type='Band Pass', cutoff=1200, resonance=10, mix=50),
        fx('reverb', size=75, mix=35),
-       routes(('mod2', 'grain_pitch', 1)))
+       routes(('mod1', 'grain_pitch', 50), ('mod2', 'filter_cutoff', 10)),
+       knobs(output_gain=11))
 
 preset('Octave Down Haze', 'Textures',
        fx('grain', size=220, density=22, pitch=-12, spray=45, mix=50),
-       fx('filter', cutoff=3000, resonance=10),
-       fx('reverb', size=80, damping=50, mix=35))
+       fx('filter', cutoff=4500, resonance=10),
+       fx('reverb', size=80, damping=50, mix=35),
+       knobs(output_gain=7.5))
 
 preset('Pitch Walk Grains', 'Textures',
        fx('grain', size=120, density=25, spray=25, mix=55),
        steps(3, [semitones_to_level(s, 50) for s in (0, 3, 5, 7, 12, 7, 5, 3, 0, 5, 7, 10, 12, 10, 7, 5)],
              rate='1/8', shapes='Square'),
-       routes(('mod3', 'grain_pitch', 50)))
+       routes(('mod3', 'grain_pitch', 50)),
+       knobs(output_gain=5))
 
 preset('Reverse Cloud', 'Textures',
        fx('grain', mode='Reverse', size=200, density=25, spray=70, mix=55),
-       fx('reverb', size=70, mix=30))
+       fx('reverb', size=70, mix=30),
+       knobs(output_gain=7.5))
 
 preset('Reverse Grain Wash', 'Textures',
        fx('grain', mode='Reverse', size=350, density=15, spray=40, feedback=40, mix=60),
-       fx('reverb', size=90, damping=45, mix=50))
+       fx('reverb', size=90, damping=45, mix=50),
+       knobs(output_gain=5))
 
 preset('Shimmer Grains', 'Textures',
-       fx('grain', size=160, density=24, pitch=12, spray=35, feedback=50, mix=40),
-       fx('reverb', size=85, damping=20, mix=40))
+       fx('grain', mode='Both', size=70, density=35, pitch=12, spray=55, feedback=35, mix=50),
+       fx('reverb', size=65, damping=20, mix=25),
+       knobs(output_gain=5.5))
 
 preset('Sub Grains', 'Textures',
-       fx('grain', size=300, density=12, pitch=-24, spray=10, mix=40),
-       fx('drive', amount=20, tone=40))
+       fx('grain', size=300, density=12, pitch=-24, spray=10, mix=35),
+       fx('drive', amount=20, tone=60),
+       knobs(output_gain=3))
 
 preset('Tidal Texture', 'Textures',
        fx('grain', size=120, density=20, spray=40, mix=20),
        lfo(2, 'Sine', '4 Bars'),
-       fx('filter', cutoff=1500, resonance=20),
+       fx('filter', cutoff=2500, resonance=20),
        lfo(4, 'Triangle', '2 Bars'),
-       routes(('mod2', 'grain_mix', 50), ('mod2', 'grain_spray', 40), ('mod4', 'filter_cutoff', 45)))
+       routes(('mod2', 'grain_mix', 50), ('mod2', 'grain_spray', 40), ('mod4', 'filter_cutoff', 45)),
+       knobs(output_gain=3.5))
 
 preset('XY Cloud Control', 'Textures',
        fx('grain', size=140, density=10, spray=20, mix=30),
        routes(('X', 'grain_density', 60), ('Y', 'grain_spray', 60), ('Y', 'grain_mix', 50)),
-       knobs(xy_x=30, xy_y=30))
+       knobs(xy_x=30, xy_y=30, output_gain=4.5))
 
 preset('XY Grain Portal', 'Textures',
        fx('grain', size=200, density=20, spray=30, mix=40),
        fx('reverb', size=80, mix=20),
        routes(('X', 'grain_pitch', 50), ('Y', 'grain_feedback', 60), ('Y', 'reverb_mix', 50)),
-       knobs(xy_x=0, xy_y=0))
+       knobs(xy_x=0, xy_y=0, output_gain=5.5))
 
 # ---- Transitions: builds, drops and exits over bars ------------------------
 
@@ -762,7 +840,7 @@ preset('8 Bar Riser', 'Transitions',
 preset('Build-Up Stutter', 'Transitions',
        fx('stutter', length='1/8', hold='1/4', mix=0),
        fx('filter', type='High Pass', cutoff=40, resonance=30),
-       lfo(2, 'Saw Up', '4 Bars', xy=0),
+       lfo(2, 'Saw Up', '4 Bars', smooth=35, xy=0),
        routes(('mod2', 'stutter_mix', 100), ('mod2', 'stutter_pitch', 30), ('mod2', 'filter_cutoff', 45)))
 
 preset('Downlifter', 'Transitions',
@@ -770,12 +848,14 @@ preset('Downlifter', 'Transitions',
        lfo(2, 'Saw Down', '4 Bars', xy=0),
        fx('reverb', size=85, mix=10),
        lfo(4, 'Saw Up', '4 Bars', xy=0),
-       routes(('mod2', 'filter_cutoff', 80), ('mod4', 'reverb_mix', 50)))
+       routes(('mod2', 'filter_cutoff', 80), ('mod4', 'reverb_mix', 50)),
+       knobs(output_gain=1))
 
 preset('Filter Riser 4 Bars', 'Transitions',
        fx('filter', cutoff=100, resonance=35),
        lfo(2, 'Saw Up', '4 Bars', xy=0),
-       routes(('mod2', 'filter_cutoff', 85)))
+       routes(('mod2', 'filter_cutoff', 85)),
+       knobs(output_gain=-0.5))
 
 # Modulator 2 slides the pad's X up over four bars, and X sets the gate's speed.
 preset('Gate Accelerator', 'Transitions',
@@ -795,22 +875,27 @@ preset('Glitch Breakdown', 'Transitions',
        knobs(grid_rate='1/8'),
        grid={'stutter': [5, 6, 7, 8], 'reverse': [13, 14], 'tapestop': [15, 16]})
 
+# Four bars at full level, then bits, rate and level fall together until the
+# last bar is silent.
 preset('Lo-Fi Fade Out', 'Transitions',
        fx('crush', bits=16, rate=48000, mix=100),
        fx('volume', level=100),
-       lfo(2, 'Saw Up', '8 Bars', xy=0),
-       routes(('mod2', 'crush_bits', -90), ('mod2', 'crush_rate', -70), ('mod2', 'volume_level', -85)))
+       steps(3, [0] * 8 + [15, 30, 45, 60, 75, 90, 100, 100], rate='1/2', shapes='G' * 15 + 'S', xy=0),
+       routes(('mod3', 'crush_bits', -90), ('mod3', 'crush_rate', -70), ('mod3', 'volume_level', -100)),
+       knobs(output_gain=1))
 
 preset('Pre-Drop Filter Dive', 'Transitions',
        fx('filter', cutoff=60, resonance=45),
        steps(3, [100] * 12 + [75, 50, 25, 0], rate='1/4', shapes='Glide', xy=0),
-       routes(('mod3', 'filter_cutoff', 100)))
+       routes(('mod3', 'filter_cutoff', 100)),
+       knobs(output_gain=-2))
 
 preset('Reverse Riser 2 Bars', 'Transitions',
        fx('reverse', length='1 Bar', mix=0),
-       lfo(2, 'Saw Up', '2 Bars', xy=0),
+       lfo(2, 'Saw Up', '2 Bars', smooth=35, xy=0),
        fx('reverb', size=80, mix=10),
-       routes(('mod2', 'reverse_mix', 100), ('mod2', 'reverb_mix', 30)))
+       routes(('mod2', 'reverse_mix', 100), ('mod2', 'reverb_mix', 30)),
+       knobs(output_gain=2))
 
 preset('Reverse Swell Into Drop', 'Transitions',
        fx('reverse', length='1/2', mix=0),
@@ -821,8 +906,9 @@ preset('Reverse Swell Into Drop', 'Transitions',
 preset('Snare Roll Builder', 'Transitions',
        fx('stutter', length='1/32', hold='1/16', mix=0),
        fx('filter', type='High Pass', cutoff=60, resonance=20),
-       lfo(2, 'Saw Up', '4 Bars', xy=0),
-       routes(('mod2', 'stutter_mix', 100), ('mod2', 'filter_cutoff', 35)))
+       lfo(2, 'Saw Up', '4 Bars', smooth=35, xy=0),
+       routes(('mod2', 'stutter_mix', 100), ('mod2', 'filter_cutoff', 35)),
+       knobs(output_gain=1.5))
 
 preset('Tape Stop Every 4 Bars', 'Transitions',
        fx('tapestop', time='1 Bar', curve=40),
@@ -838,16 +924,18 @@ preset('Washout Exit', 'Transitions',
        fx('reverb', size=95, damping=40, mix=10),
        fx('filter', type='High Pass', cutoff=40, resonance=15),
        fx('delay', time='1/4D', feedback=35, mix=20),
-       lfo(2, 'Saw Up', '4 Bars', xy=0),
-       routes(('mod2', 'reverb_mix', 80), ('mod2', 'filter_cutoff', 50), ('mod2', 'delay_feedback', 40)))
+       lfo(2, 'Saw Up', '4 Bars', smooth=35, xy=0),
+       routes(('mod2', 'reverb_mix', 80), ('mod2', 'filter_cutoff', 50), ('mod2', 'delay_feedback', 40)),
+       knobs(output_gain=4))
 
+# The pad starts part way up, so the build is already under way when loaded.
 preset('XY Build Machine', 'Transitions',
        fx('filter', type='High Pass', cutoff=30, resonance=30),
        fx('stutter', length='1/16', hold='1/8', mix=0),
        fx('reverb', size=80, mix=5),
        fx('delay', time='1/8D', feedback=45, mix=0),
-       routes(('X', 'filter_cutoff', 70), ('X', 'stutter_mix', 100), ('Y', 'reverb_mix', 60), ('Y', 'delay_mix', 50)),
-       knobs(xy_x=0, xy_y=0))
+       routes(('X', 'filter_cutoff', 40), ('X', 'stutter_mix', 100), ('Y', 'reverb_mix', 60), ('Y', 'delay_mix', 50)),
+       knobs(xy_x=35, xy_y=40, output_gain=4))
 
 # --------------------------------------------------------------------------
 # Checks and output.

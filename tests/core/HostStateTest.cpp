@@ -1,9 +1,39 @@
 #include "core/PluginProcessor.h"
+#include "presets/PresetApply.h"
+#include "tests/core/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <set>
+
 namespace
 {
+/** A state of every parameter, each written by makeParam (id, default). */
+juce::String stateText (const std::function<juce::String (const juce::String&, float)>& makeParam,
+                        const juce::String& extra = {})
+{
+    juce::String text ("<Tarnwell presetName=\"Outside\">");
+
+    for (const auto& spec : tw::getParamSpecs())
+        text << makeParam (spec.id, spec.defaultValue);
+
+    return text + extra + "</Tarnwell>";
+}
+
+juce::String param (const juce::String& id, const juce::String& value, const char* tag = "PARAM")
+{
+    return "<" + juce::String (tag) + " id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+double secondsFor (const std::function<void()>& action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
 juce::MemoryBlock chunkOf (const juce::String& xmlText)
 {
     juce::MemoryBlock block;
@@ -195,23 +225,238 @@ TEST_F (HostState, AnEmptyStateGivesTableDefaultsDefaultChainAndEmptyGrid)
 
 TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
 {
-    // A host may save while the editor writes properties on the message thread.
+    // A host saves and restores on its own thread while the editor writes a
+    // property on the message thread. Every saved chunk must be whole: the
+    // chain order and grid as set, and the editor's counter only ever moving
+    // forward (a restore puts back what was saved, never something older).
+    tw::ChainOrder order { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+    processor.setChainOrder (order);
+    processor.setGridEntry (tw::fxDelay, { 0x00ff, true });
+    const auto chainText = processor.getStateProperty (tw::presetProperty::chainOrder);
+    const auto gridText = processor.getStateProperty (tw::presetProperty::grid);
+    processor.setStateProperty ("folded", 0);
+
+    std::vector<int> savedCounters;
     std::atomic<bool> done { false };
     juce::Thread::launch ([&]
     {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 60; ++i)
         {
             juce::MemoryBlock block;
             processor.getStateInformation (block);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+            if (xml == nullptr || xml->getStringAttribute ("chainOrder") != chainText.toString()
+                || xml->getStringAttribute ("grid") != gridText.toString() || ! xml->hasAttribute ("folded"))
+                savedCounters.push_back (-1);
+            else
+                savedCounters.push_back (xml->getIntAttribute ("folded"));
+
             processor.setStateInformation (block.getData(), (int) block.getSize());
         }
+
         done = true;
     });
 
-    for (int i = 0; ! done; ++i)
-        processor.setStateProperty ("folded", i);
+    int written = 0;
 
-    EXPECT_TRUE (processor.apvts.state.isValid());
+    while (! done)
+        processor.setStateProperty ("folded", ++written);
+
+    ASSERT_EQ (savedCounters.size(), 60u);
+    EXPECT_GT (savedCounters.back(), savedCounters.front()) << "the writes overlapped the saves";
+
+    for (size_t i = 0; i < savedCounters.size(); ++i)
+    {
+        ASSERT_GE (savedCounters[i], 0) << "chunk " << i << " is torn";
+        ASSERT_LE (savedCounters[i], written);
+
+        if (i > 0)
+            ASSERT_GE (savedCounters[i], savedCounters[i - 1]) << "chunk " << i;
+    }
+
+    const auto finalCounter = (int) processor.getStateProperty ("folded");
+    EXPECT_TRUE (finalCounter == written || finalCounter == savedCounters.back()) << finalCounter;
+    EXPECT_EQ (processor.getChainOrder(), order);
+    EXPECT_EQ (processor.getGridEntry (tw::fxDelay).pack(), (tw::GridEntry { 0x00ff, true }).pack());
+    EXPECT_EQ (processor.getStateProperty (tw::presetProperty::grid), gridText);
+}
+
+//==============================================================================
+// Chunks as an attacker or a damaged project would hand them over.
+
+TEST_F (HostState, RepeatedIdsCannotBringInNaN)
+{
+    // Every id twice, the second time as nan: only the first counts, and no
+    // value that reaches a parameter is left unrepaired.
+    const auto text = stateText ([] (const juce::String& id, float def)
+                                 { return param (id, juce::String (id == "mix" ? 1.0f : def)) + param (id, "nan"); });
+
+    tw::test::ProcessorDriver driver;
+    driver.prepare();
+    const auto chunk = chunkOf (text);
+    driver.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_FLOAT_EQ (plainValue (driver.processor, tw::P::mix), 1.0f);
+
+    for (auto* value : driver.processor.rawParameterValues)
+        EXPECT_TRUE (std::isfinite (value->load()));
+
+    const auto output = driver.run (tw::test::makeNoise (8192, 0.5f), 512);
+    EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x) { return std::isfinite (x); }));
+}
+
+TEST_F (HostState, OnlyCompleteChunksAreStates)
+{
+    setPlain (processor, tw::filter_cutoff, 1234.0f);
+    const auto block = saved();
+    const auto generation = processor.stateGeneration.load();
+
+    // Every prefix of a valid chunk, as a host that lost the end would hand it over.
+    for (size_t size = 0; size < block.getSize() - 1; ++size)
+        processor.setStateInformation (block.getData(), (int) size);
+
+    // And every cut of its text wrapped as a chunk of its own (each cut inside
+    // the root's start tag, then a sample of the rest).
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9).trimEnd();
+    const auto endOfStartTag = text.indexOfChar ('>');
+
+    for (int length = 0; length < text.length(); length += length <= endOfStartTag ? 1 : 17)
+        restore (chunkOf (text.substring (0, length)));
+
+    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_NEAR (plainValue (processor, tw::filter_cutoff), 1234.0f, 0.5f);
+}
+
+TEST_F (HostState, DeepNestingIsRefused)
+{
+    const auto generation = processor.stateGeneration.load();
+    const auto deep = "<Tarnwell>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</Tarnwell>";
+    const auto open = "<Tarnwell>" + juce::String::repeatedString ("<a>", 100000);
+
+    for (const auto& text : { deep, open })
+    {
+        const auto chunk = chunkOf (text);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    }
+
+    EXPECT_EQ (processor.stateGeneration.load(), generation);
+}
+
+TEST_F (HostState, AStateKeepsWhatTheProgramUsesAndNothingElse)
+{
+    // A damaged tag, a foreign child, a text child, unknown properties and a
+    // repeated id: the state written afterwards holds the defined properties
+    // and exactly one PARAM for each parameter.
+    const auto text = stateText ([] (const juce::String& id, float def)
+                                 { return id == "mix" ? param (id, "10", "PARAX") : param (id, juce::String (def)); },
+                                 "<PARAM id=\"mix\" value=\"90\"/><OTHER id=\"nobody\" value=\"1\"/>loose text");
+    const auto withProperties = text.replace ("<Tarnwell ", "<Tarnwell uiScale=\"1.5\" folded=\"3\" junk=\"x\" more=\"y\" ");
+
+    restore (chunkOf (withProperties));
+    EXPECT_FLOAT_EQ (plainValue (processor, tw::P::mix), 10.0f);
+
+    const auto xml = savedXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), tw::numParams);
+
+    std::set<juce::String> ids;
+
+    for (const auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        ids.insert (child->getStringAttribute ("id"));
+    }
+
+    EXPECT_EQ ((int) ids.size(), tw::numParams);
+    EXPECT_FALSE (xml->hasAttribute ("junk") || xml->hasAttribute ("more"));
+    EXPECT_EQ (xml->getStringAttribute ("uiScale"), "1.5");
+    EXPECT_EQ (xml->getStringAttribute ("folded"), "3");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Outside");
+}
+
+TEST_F (HostState, ReadingAndWritingAnyChunkIsQuick)
+{
+    const auto defaults = [] (const juce::String& id, float def) { return param (id, juce::String (def)); };
+    juce::MemoryOutputStream manyAttributes;
+    manyAttributes << "<Tarnwell";
+
+    for (int i = 0; manyAttributes.getDataSize() < 1024 * 1024 - 32; ++i)
+        manyAttributes << " a" << i << "=\"\"";
+
+    const juce::String cases[] = {
+        manyAttributes.toString() + "/>",
+        "<Tarnwell presetName=\"" + juce::String::repeatedString ("x", 15 * 1024 * 1024) + "\"/>",
+        "<Tarnwell>" + juce::String::repeatedString ("<a/>", 262000) + "</Tarnwell>",
+        stateText (defaults, juce::String::repeatedString ("<x y=\"1\"/>", 3000)).replace ("<Tarnwell ", "<Tarnwell unknown=\"1\" "),
+        stateText (defaults).replace ("presetName=\"Outside\"", "presetName=\"" + juce::String::repeatedString ("n", 1000 * 1000) + "\""),
+    };
+
+    for (const auto& text : cases)
+    {
+        const auto chunk = chunkOf (text);
+        EXPECT_LT (secondsFor ([&] { processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); }), 1.0);
+
+        juce::MemoryBlock written;
+        EXPECT_LT (secondsFor ([&] { processor.getStateInformation (written); }), 1.0);
+    }
+
+    // The last two were accepted; what they added beyond the state is gone.
+    restore (chunkOf (cases[3]));
+    EXPECT_LT (saved().getSize(), 16u * 1024u);
+    EXPECT_FALSE (savedXml()->hasAttribute ("unknown"));
+}
+
+TEST_F (HostState, OutsideTextIsCheckedBeforeJuceReadsIt)
+{
+    // Each of these once made JUCE overflow a number, assert or keep a value it
+    // should not: the sanitizer and assertion checks of the test run watch them.
+    restore (chunkOf (stateText ([] (const juce::String& id, float def)
+                                 { return param (id, id == "reverb_size" ? juce::String ("1e99999999999") : juce::String (def)); })));
+    EXPECT_FLOAT_EQ (plainValue (processor, tw::reverb_size), 60.0f);
+
+    // Out of range (with a stray text child): clamped to the range.
+    for (const auto* value : { "1e30", "-1e30" })
+    {
+        restore (chunkOf (stateText ([value] (const juce::String& id, float) { return param (id, value); }, "some text")));
+
+        for (int i = 0; i < tw::numParams; ++i)
+        {
+            const auto& spec = tw::getParamSpecs()[(size_t) i];
+            EXPECT_FLOAT_EQ (plainValue (processor, (tw::P) i), value[0] == '-' ? spec.minValue : spec.maxValue) << spec.id;
+        }
+    }
+
+    // Invalid UTF-8 in the text: refused whole.
+    const auto generation = processor.stateGeneration.load();
+    auto invalid = chunkOf ("<Tarnwell presetName=\"ab\"/>");
+    static_cast<char*> (invalid.getData())[8 + 22] = (char) 0xc3;
+    restore (invalid);
+    EXPECT_EQ (processor.stateGeneration.load(), generation);
+}
+
+TEST_F (HostState, EveryParameterReadsBackItsStoredValue)
+{
+    // A host may leave a switch or a stepped parameter between its steps; a
+    // restore must still give every parameter exactly the stored value.
+    setPlain (processor, tw::filter_on, 1.0f);
+    setPlain (processor, tw::P::mix, 40.0f);
+    const auto block = saved();
+    const auto stored = savedXml();
+
+    for (auto* parameter : processor.parameterObjects)
+        parameter->setValueNotifyingHost (0.77f);
+
+    restore (block);
+
+    for (int i = 0; i < tw::numParams; ++i)
+    {
+        auto* parameter = processor.parameterObjects[(size_t) i];
+        const auto storedValue = (float) stored->getChildByAttribute ("id", parameter->paramID)->getDoubleAttribute ("value");
+        EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (storedValue)) << parameter->paramID;
+    }
+
+    EXPECT_EQ (processor.parameterObjects[tw::filter_on]->getValue(), 1.0f);
 }
 
 TEST (BusLayouts, AcceptMatchingMonoOrStereoOnly)
@@ -237,7 +482,7 @@ TEST (ProcessorIdentity, AnswersAsAHostExpects)
 {
     TarnwellAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Tarnwell");
-    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 6.2);
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), TarnwellAudioProcessor::tailSeconds); // measured in the Reverb tests
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getNumPrograms(), 1);

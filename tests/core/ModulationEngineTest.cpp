@@ -217,7 +217,7 @@ TEST_F (ModulationEngine, EveryRateAgainstThePlayHeadAtSeveralTempos)
     {
         setMod (0, tw::modRate, (float) rate);
         const auto beats = tw::rateBeats[(size_t) rate];
-        const auto bars = beats >= 4.0 ? 8.0 : 2.0; // at least one whole cycle, and many of the fast ones
+        const auto bars = std::max (2.0, 1.25 * beats) / 4.0; // more than one whole cycle, and many of the fast ones
 
         for (const double bpm : { 60.0, 128.0, 300.0 })
         {

@@ -160,7 +160,11 @@ TEST (ValueTexts, FollowEachUnit)
     struct Case { int unit; float value; const char* text; };
     const Case cases[] = {
         { tw::unitHertz, 1000.0f, "1.00 kHz" },
-        { tw::unitHertz, 999.6f, "1000 Hz" },
+        { tw::unitHertz, 999.6f, "1.00 kHz" }, // the unit follows the rounded number
+        { tw::unitHertz, 999.9999f, "1.00 kHz" },
+        { tw::unitHertz, 999.4f, "999 Hz" },
+        { tw::unitHertz, 9999.6f, "10.0 kHz" },
+        { tw::unitHertz, 9994.0f, "9.99 kHz" },
         { tw::unitHertz, 10000.0f, "10.0 kHz" },
         { tw::unitHertz, 12500.0f, "12.5 kHz" },
         { tw::unitPan, -0.4f, "C" },
@@ -174,6 +178,8 @@ TEST (ValueTexts, FollowEachUnit)
         { tw::unitPerSecond, 5.0f, "5.0 /s" },
         { tw::unitPerSecond, 16.0f, "16 /s" },
         { tw::unitPerSecond, 12.5f, "12.5 /s" },
+        { tw::unitPerSecond, 9.96f, "10 /s" },
+        { tw::unitPerSecond, 9.94f, "9.9 /s" },
         { tw::unitBits, 8.0f, "8.0 bit" },
         { tw::unitMilliseconds, 90.0f, "90 ms" },
         { tw::unitSemitones, -12.0f, "-12.0 st" },

@@ -13,14 +13,11 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-std::vector<float> constant (int numSamples, float value) { return std::vector<float> ((size_t) numSamples, value); }
+// Host blocks are gathered into whole sub-blocks, which delays everything the
+// engine does by one sub-block on top of the effects' latency.
+constexpr int queueDelay = EffectChain::maxSubBlock;
 
-std::vector<float> impulse (int numSamples)
-{
-    auto signal = constant (numSamples, 0.0f);
-    signal[0] = 1.0f;
-    return signal;
-}
+std::vector<float> constant (int numSamples, float value) { return std::vector<float> ((size_t) numSamples, value); }
 
 bool isCleanSample (float x) { return std::isfinite (x) && (x == 0.0f || std::abs (x) >= FLT_MIN); }
 
@@ -47,7 +44,7 @@ TEST (ProcessCycle, CleanPatchReturnsTheInputDelayedExactlyByTheReportedLatency)
         CleanProcessor clean;
         const auto latency = clean.latency();
         EXPECT_GT (latency, 0);
-        EXPECT_EQ (latency, clean.driver.processor.effectChain.getLatency());
+        EXPECT_EQ (latency, clean.driver.processor.effectChain.getLatency() + queueDelay);
 
         const auto input = makeNoise (3000, 0.5f);
         const auto output = clean.driver.run (input, blockSize);
@@ -90,18 +87,18 @@ TEST (ProcessCycle, LatencyStaysTheSameWhateverIsSwitchedOn)
     EXPECT_EQ (clean.latency(), latency);
 
     clean.driver.processor.prepareToPlay (96000.0, 128);
-    EXPECT_EQ (clean.latency(), clean.driver.processor.effectChain.getLatency());
+    EXPECT_EQ (clean.latency(), clean.driver.processor.effectChain.getLatency() + queueDelay);
 }
 
-TEST (ProcessCycle, HostBlocksAreCutIntoSubBlocksOfAtMost32Samples)
+TEST (ProcessCycle, HostBlocksAreGatheredIntoWholeSubBlocksOf32Samples)
 {
-    // Grid 1/16 at 120 bpm: a step lasts 6,000 samples. The step is taken at the
-    // middle of each sub-block, so a block of 100 samples whose step boundary lies
-    // at sample 97 ends on the new step (last sub-block 96..99, middle 98), and one
-    // whose boundary lies at sample 99 still on the old one.
+    // Grid 1/16 at 120 bpm: a step lasts 6,000 samples. A block of 100 samples
+    // completes three sub-blocks (the last 4 samples wait for the next block),
+    // and the step is taken at the middle of each: the third covers 64..95,
+    // middle 80. A step boundary at sample 79 is therefore reached, one at 81 not.
     struct Case { int boundary; int expectedStep; };
 
-    for (const auto c : { Case { 97, 1 }, Case { 99, 0 } })
+    for (const auto c : { Case { 79, 1 }, Case { 81, 0 } })
     {
         CleanProcessor clean;
         auto& processor = clean.driver.processor;
@@ -112,18 +109,19 @@ TEST (ProcessCycle, HostBlocksAreCutIntoSubBlocksOfAtMost32Samples)
         const auto input = constant (100, 0.0f);
         clean.driver.processBlock (input.data(), 100);
         EXPECT_EQ (processor.currentGridStep.load(), c.expectedStep) << "boundary at " << c.boundary;
-        EXPECT_NEAR (processor.modulatorPositions[0].load(), 0.25 + (100.0 - c.boundary) / 24000.0, 1.0e-12);
+        EXPECT_NEAR (processor.modulatorPositions[0].load(), 0.25 + (96.0 - c.boundary) / 24000.0, 1.0e-12);
     }
 
-    // An empty block runs no sub-block and leaves the beat position alone.
+    // An empty block runs no sub-block and leaves the beat position alone; the
+    // samples left over from one block complete a sub-block in the next.
     CleanProcessor clean;
     clean.driver.playHead.playing = false;
     const auto input = constant (100, 0.0f);
     clean.driver.processBlock (input.data(), 100);
     clean.driver.processBlock (input.data(), 0);
-    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 100.0 / 24000.0, 1.0e-12);
+    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 96.0 / 24000.0, 1.0e-12);
     clean.driver.processBlock (input.data(), 100);
-    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 200.0 / 24000.0, 1.0e-12);
+    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 192.0 / 24000.0, 1.0e-12);
 }
 
 TEST (ProcessCycle, GridStepAdvancesEvery6000SamplesAt120BpmSixteenths)
@@ -263,18 +261,23 @@ TEST (ProcessCycle, StateChangeWhileRunningFadesOutResetsInSilenceAndFadesIn)
         }
     });
 
-    auto at = [&] (int k) { return output[(size_t) (change + k)]; };
+    auto at = [&] (int k) { return output[(size_t) (change + queueDelay + k)]; };
+    const auto hold = processor.effectChain.getLatency();
 
     // 5 ms at 48 kHz is 240 samples each way; the reset ends the sub-block in
-    // which the fade-out reached silence.
+    // which the fade-out reached silence, and the fade-in waits until the
+    // effects' delay has let the first audio after the reset through.
     EXPECT_NEAR (at (0), 1.0f - 1.0f / 240.0f, 1.0e-4f);
     EXPECT_NEAR (at (119), 0.5f, 1.0e-3f);
 
     for (int k = 240; k < 256; ++k)
         EXPECT_EQ (at (k), 0.0f) << k;
 
-    EXPECT_NEAR (at (256 + 119), 0.5f, 1.0e-3f);
-    EXPECT_EQ (at (256 + 240), 1.0f);
+    for (int k = 256; k < 256 + hold; ++k)
+        EXPECT_EQ (at (k), 0.0f) << k;
+
+    EXPECT_NEAR (at (256 + hold + 119), 0.5f, 1.0e-3f);
+    EXPECT_EQ (at (256 + hold + 240), 1.0f);
 }
 
 TEST (ProcessCycle, StateChangeResetsEveryEffect)
@@ -290,13 +293,17 @@ TEST (ProcessCycle, StateChangeResetsEveryEffect)
         setPlain (driver.processor, delay_mix, 100.0f);
         driver.prepare();
 
-        const auto output = driver.run (impulse (16384), 512, [&] (int start)
+        // The click comes after the Delay's input has faded in from the start.
+        auto input = constant (16384, 0.0f);
+        input[1000] = 1.0f;
+
+        const auto output = driver.run (input, 512, [&] (int start)
         {
             if (changeState && start == 6144)
-                ++driver.processor.stateGeneration;
+                driver.processor.stateGeneration += 2; // a whole state change
         });
 
-        const auto echo = 12000 + driver.processor.getLatencySamples();
+        const auto echo = 13000 + driver.processor.getLatencySamples();
         EXPECT_EQ (std::abs (output[(size_t) echo]) > 0.5f, ! changeState);
     }
 }
@@ -304,7 +311,7 @@ TEST (ProcessCycle, StateChangeResetsEveryEffect)
 TEST (ProcessCycle, StateChangeBeforeTheFirstBlockResetsWithoutFades)
 {
     CleanProcessor clean;
-    ++clean.driver.processor.stateGeneration;
+    clean.driver.processor.stateGeneration += 2; // a whole state change
 
     const auto output = clean.driver.run (constant (1024, 1.0f), 256);
 
@@ -338,7 +345,7 @@ TEST (ProcessCycle, ChainReorderFadesOutOverThreeMillisecondsAndInWithTheNewOrde
             processor.setChainOrder (volumeFirst);
     });
 
-    auto at = [&] (int k) { return output[(size_t) (change + k)]; };
+    auto at = [&] (int k) { return output[(size_t) (change + queueDelay + k)]; };
 
     // 3 ms at 48 kHz: 144 samples out, the order adopted at the end of that
     // sub-block, 144 samples in.
@@ -349,9 +356,11 @@ TEST (ProcessCycle, ChainReorderFadesOutOverThreeMillisecondsAndInWithTheNewOrde
     EXPECT_EQ (at (160 + 144), 1.0f);
 }
 
-TEST (ProcessCycle, BypassPassesTheDelayedInputAndCrossFadesBackWithinFiveMilliseconds)
+TEST (ProcessCycle, BypassCrossFadesToTheDelayedInputAndBackOverFiveMilliseconds)
 {
-    // Volume at 0 makes the processed signal silent, so the cross-fade shows plainly.
+    // Volume at 0 makes the processed signal silent, so the cross-fades show
+    // plainly. Each starts with the first sub-block the engine runs after the
+    // switch, which the host hears one sub-block later.
     CleanProcessor clean;
     auto& driver = clean.driver;
     setPlain (driver.processor, volume_on, 1.0f);
@@ -362,19 +371,32 @@ TEST (ProcessCycle, BypassPassesTheDelayedInputAndCrossFadesBackWithinFiveMillis
     const auto input = makeNoise (4096, 0.5f);
     driver.run (std::vector<float> (input.begin(), input.begin() + 1024), 512);
 
-    driver.processBlock (input.data() + 1024, 512, true);
-
-    for (int k = 0; k < 512; ++k)
-        ASSERT_EQ (driver.buffer.getSample (0, k), input[(size_t) (1024 + k - latency)]) << k;
-
-    driver.processBlock (input.data() + 1536, 512);
-
-    for (int k = 0; k < 512; ++k)
+    // The way back starts after a reset, so it waits for the effects' delay.
+    const auto expectBlock = [&] (int start, bool towardsInput)
     {
-        const auto delayedInput = input[(size_t) (1536 + k - latency)];
-        const auto expected = k < 240 ? delayedInput * (1.0f - (float) (k + 1) / 240.0f) : 0.0f;
-        ASSERT_NEAR (driver.buffer.getSample (0, k), expected, 1.0e-4f) << k;
-    }
+        const auto hold = towardsInput ? 0 : driver.processor.effectChain.getLatency();
+
+        for (int k = 0; k < 512; ++k)
+        {
+            const auto delayedInput = input[(size_t) (start + k - latency)];
+            const auto faded = juce::jlimit (0.0f, 1.0f, (float) (k - queueDelay - hold + 1) / 240.0f);
+            const auto inputShare = k < queueDelay ? (towardsInput ? 0.0f : 1.0f)
+                                                   : (towardsInput ? faded : 1.0f - faded);
+            ASSERT_NEAR (driver.buffer.getSample (0, k), delayedInput * inputShare, 1.0e-4f) << start << " " << k;
+            ASSERT_EQ (driver.buffer.getSample (1, k), driver.buffer.getSample (0, k)) << k;
+        }
+    };
+
+    driver.processBlock (input.data() + 1024, 512, true);
+    expectBlock (1024, true);
+
+    driver.processBlock (input.data() + 1536, 512, true);
+
+    for (int k = 0; k < 512; ++k)
+        ASSERT_EQ (driver.buffer.getSample (0, k), input[(size_t) (1536 + k - latency)]) << k;
+
+    driver.processBlock (input.data() + 2048, 512);
+    expectBlock (2048, false);
 }
 
 //==============================================================================
@@ -442,6 +464,36 @@ TEST (ProcessCycle, DegenerateHostCallsNeitherCrashNorTouchWhatIsNotTheirs)
 }
 
 //==============================================================================
+namespace
+{
+/** Runs the effect chain sub-block by sub-block as the process cycle does, but
+    with flush-to-zero off (processBlock switches it on, which would hide any
+    denormal a kernel's recursion makes). Returns both channels.
+*/
+std::array<std::vector<float>, 2> renderChainWithFlushToZeroOff (TarnwellAudioProcessor& processor,
+                                                                 const std::vector<float>& input, double sampleRate)
+{
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+    EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
+
+    constexpr int subBlock = EffectChain::maxSubBlock;
+    const auto samplesPerBeat = sampleRate * 0.5;
+    std::array<std::vector<float>, 2> output { input, input };
+
+    for (int offset = 0; offset + subBlock <= (int) input.size(); offset += subBlock)
+    {
+        const BlockTiming timing { 120.0, offset / samplesPerBeat, samplesPerBeat };
+        float* channels[2] = { output[0].data() + offset, output[1].data() + offset };
+        processor.updateModulators ((offset + subBlock) / samplesPerBeat, subBlock, false);
+
+        for (const auto effect : processor.getChainOrder())
+            processor.processChainSlot (effect, channels, 2, subBlock, timing);
+    }
+
+    return output;
+}
+} // namespace
+
 struct RunCase
 {
     double sampleRate;
@@ -474,13 +526,8 @@ TEST_P (ProcessCycleSweep, OutputStaysFiniteAndFreeOfDenormalsWithEveryParameter
     const auto interval = std::max (blockSize, (int) (sampleRate * 0.02));
     auto nextChange = 0;
 
-    const auto output = driver.run (input, blockSize, [&] (int start)
+    const auto changeParameters = [&]
     {
-        if (start < nextChange)
-            return;
-
-        nextChange = start + interval;
-
         for (int i = 0; i < numParams; ++i)
             if (random.nextInt (3) == 0)
                 setPlain (processor, i, random.nextBool() ? specs[(size_t) i].minValue : specs[(size_t) i].maxValue);
@@ -490,25 +537,41 @@ TEST_P (ProcessCycleSweep, OutputStaysFiniteAndFreeOfDenormalsWithEveryParameter
 
         if (random.nextInt (4) == 0)
             processor.moveEffectInChain (random.nextInt (numEffects), random.nextBool() ? 1 : -1);
-    });
+    };
 
-    for (size_t n = 0; n < output.size(); ++n)
-        ASSERT_TRUE (isCleanSample (output[n])) << "sample " << n << " is " << output[n];
+    std::vector<float> right;
+    const auto left = driver.run (input, blockSize, [&] (int start)
+    {
+        if (start < nextChange)
+            return;
+
+        nextChange = start + interval;
+        changeParameters();
+    }, &right);
+
+    for (const std::vector<float>* channel : { &left, const_cast<const std::vector<float>*> (&right) })
+        for (size_t n = 0; n < channel->size(); ++n)
+            ASSERT_TRUE (isCleanSample ((*channel)[n])) << "sample " << n << " is " << (*channel)[n];
+
+    // The same extremes once more through the kernels alone, where nothing
+    // flushes denormals for them: noise, then silence for their tails to decay.
+    changeParameters();
+    auto decaying = makeNoise ((int) (sampleRate * 0.05), 1.0f, 3);
+    decaying.resize ((size_t) (sampleRate * 0.3), 0.0f);
+
+    for (const auto& channel : renderChainWithFlushToZeroOff (processor, decaying, sampleRate))
+        for (size_t n = 0; n < channel.size(); ++n)
+            ASSERT_TRUE (isCleanSample (channel[n])) << "flush-to-zero off, sample " << n << " is " << channel[n];
 }
 
+// The engine runs whole 32-sample sub-blocks whatever the host's block size
+// (the block-size test shows the output is the same), so each rate is paired
+// with one block size, from single samples to large blocks.
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, ProcessCycleSweep,
-                          ::testing::ValuesIn ([]
+                          ::testing::Values (RunCase { 44100.0, 1 }, RunCase { 48000.0, 33 },
+                                             RunCase { 96000.0, 512 }, RunCase { 192000.0, 4096 }),
+                          [] (const ::testing::TestParamInfo<RunCase>& param)
                           {
-                              std::vector<RunCase> cases;
-
-                              for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-                                  for (const auto blockSize : { 1, 32, 33, 512, 4096 })
-                                      cases.push_back ({ sampleRate, blockSize });
-
-                              return cases;
-                          }()),
-                          [] (const ::testing::TestParamInfo<RunCase>& info)
-                          {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_" + std::to_string (info.param.blockSize);
+                              return std::to_string ((int) param.param.sampleRate) + "Hz_" + std::to_string (param.param.blockSize);
                           });
 } // namespace tw::test

@@ -85,6 +85,28 @@ TEST (ReadCubic, IsExactOnSamplesWrapsAndInterpolatesLines)
     EXPECT_LT (across, 8.0f);
 }
 
+TEST (ReadCubic, PositionSplitGivesWhatTheLibraryModuloGives)
+{
+    // The split skips the division for positions within a length of the
+    // line; everywhere it must agree to the bit with fmod and one wrap.
+    constexpr int size = 1000;
+    const double positions[] { 0.0, -0.0, 0.25, 999.75, 1000.0, 1000.5, 1999.999, 2000.0, 2000.25, 123456.7,
+                               -0.25, -1.0e-20, -999.5, -1000.0, -1000.5, -2000.0, -3000.0, -98765.4321 };
+
+    for (const auto position : positions)
+    {
+        auto a = std::fmod (position, (double) size);
+
+        if (a < 0.0)
+            a += size;
+
+        float t;
+        const auto i = splitCircularPosition (position, size, t);
+        EXPECT_EQ (i, (int) a) << position;
+        EXPECT_EQ (t, (float) (a - (int) a)) << position;
+    }
+}
+
 TEST (DryDelayLine, DelaysByItsLengthAndLeavesLengthZeroAlone)
 {
     for (int length : { 0, 1, 6, 40 })

@@ -1,5 +1,6 @@
 #include "KernelTestSupport.h"
 
+#include "core/PluginProcessor.h"
 #include "dsp/DelayFx.h"
 #include "dsp/ReverbFx.h"
 
@@ -110,10 +111,12 @@ TEST (DelayFx, DelayTimesFromTheShortestToOneHeldInsideTheLine)
 TEST (DelayFx, ResetSoundsExactlyLikeClearedLinesWithoutClearingThem)
 {
     // Fill the lines, reset, and play on for longer than a line: the output
-    // must be bit-identical to a freshly prepared (zero-filled) delay's.
+    // must be bit-identical to a freshly prepared (zero-filled) delay's that
+    // was reset too (both fade their input in).
     DelayFx used, fresh;
     used.prepare (48000.0);
     fresh.prepare (48000.0);
+    fresh.reset();
 
     auto history = whiteNoise (2, 96000, 41);
     runDelay (used, history, 120.0, 3, 90.0f, 40.0f, 60.0f);
@@ -127,6 +130,79 @@ TEST (DelayFx, ResetSoundsExactlyLikeClearedLinesWithoutClearingThem)
                  { fresh.process (ch, nch, n, 40.0, offset < 48000 ? 12 : 9, 70.0f, 30.0f, 80.0f); });
 
     EXPECT_EQ (a.channels, b.channels);
+}
+
+TEST (DelayFx, AfterAResetTheFirstEchoFadesInWithoutAStep)
+{
+    // A sine plays on through a reset (as when the Delay wakes or a preset
+    // loads): the first echo may not move faster than the sine itself does.
+    constexpr double rate = 48000.0;
+    DelayFx fx;
+    fx.prepare (rate);
+    auto s = sine (2, 48000, 220.0, rate, 0.25f);
+    runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
+                 {
+                     if (offset == 6016)
+                         fx.reset();
+
+                     fx.process (ch, nch, n, 120.0, eighthNote, 0.0f, 0.0f, 100.0f);
+                 });
+
+    const auto clean = sine (1, 48000, 220.0, rate, 0.25f);
+    auto largestStep = [] (const std::vector<float>& x, int from, int to)
+    {
+        auto largest = 0.0f;
+
+        for (int i = from + 1; i < to; ++i)
+            largest = std::max (largest, std::abs (x[(size_t) i] - x[(size_t) i - 1]));
+
+        return largest;
+    };
+
+    const auto sineStep = largestStep (clean[0], 0, 4800);
+    const auto echoStart = 6016 + 12000;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (peak (s[ch], 6016, echoStart), 0.0) << "silent until the first echo";
+        EXPECT_LE (largestStep (s[ch], echoStart - 4, echoStart + 480), sineStep * 1.01f) << ch;
+        EXPECT_GT (peak (s[ch], echoStart + 480, echoStart + 4800), 0.24) << "then at full level";
+    }
+}
+
+TEST (ReverbFx, TheReportedTailCoversTheLongestDecayToMinus60Decibels)
+{
+    // Largest room, no damping: a burst of noise, then the time until the
+    // reverberation stays 60 dB below its loudest (10 ms windows).
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        ReverbFx fx;
+        fx.prepare (rate);
+        const auto burst = (int) (0.05 * rate);
+        const auto window = (int) (0.01 * rate);
+        auto s = whiteNoise (2, (int) (16.0 * rate), 3);
+
+        for (auto& channel : s.channels)
+            std::fill (channel.begin() + burst, channel.end(), 0.0f);
+
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { fx.process (ch, nch, n, 100.0f, 0.0f); });
+
+        auto loudest = 0.0;
+        auto lastAbove = 0;
+
+        for (int from = 0; from + window <= (int) s[0].size(); from += window)
+            loudest = std::max (loudest, rms (s[0], from, from + window));
+
+        for (int from = 0; from + window <= (int) s[0].size(); from += window)
+            if (toDecibels (rms (s[0], from, from + window) / loudest) > -60.0)
+                lastAbove = from + window;
+
+        const auto decaySeconds = (lastAbove - burst) / rate;
+        ASSERT_LT (lastAbove + window, (int) s[0].size()) << "the render is long enough to see the end";
+        EXPECT_GT (decaySeconds, 8.0) << rate; // the measurement sees a real room
+        EXPECT_GE (TarnwellAudioProcessor::tailSeconds, decaySeconds) << rate;
+        EXPECT_LE (TarnwellAudioProcessor::tailSeconds, decaySeconds + 2.0) << "no needless silence at " << rate;
+    }
 }
 
 TEST (ReverbFx, OutputsOnlyTheReverberation)

@@ -61,7 +61,7 @@ namespace
                     auto x = ch[k][i];
 
                     if (type == 3)
-                        x = dc[k].process (x, 0.995f);
+                        x = dc[k].process (x, DriveFx::tubeDcPole (sampleRate));
 
                     lowPass[k] = flushTiny (lowPass[k] + (x - lowPass[k]) * c);
                     ch[k][i] = lowPass[k];
@@ -115,11 +115,12 @@ TEST (HalfBandOversampler, MatchesJucesOversamplerToTheBit)
             for (int ch = 0; ch < channels; ++ch)
             {
                 for (int i = 0; i < n * 8; ++i)
-                    ASSERT_EQ (up[(size_t) ch][i], upJuce.getChannelPointer ((size_t) ch)[i]) << "up, at " << offset + i / 8;
+                    ASSERT_EQ (up[2 * i + ch], upJuce.getChannelPointer ((size_t) ch)[i]) << "up, at " << offset + i / 8;
 
-                bend (up[(size_t) ch], n * 8);
                 bend (upJuce.getChannelPointer ((size_t) ch), n * 8);
             }
+
+            bend (up, 2 * n * 8);
 
             fast.down (pa, channels, n);
             reference->processSamplesDown (block);
@@ -166,12 +167,8 @@ TEST (DriveFx, FullDriveMatchesThePlainRenderingBelowMinus100Decibels)
                     input[ch][(size_t) i] = tone[ch][(size_t) i]; // a quiet stretch, where the small-signal slope counts
 
             auto a = input, b = input;
-            Signal dry (channels, 32);
             runInBlocks (a, [&] (float* const* ch, int nch, int n, int)
-                         {
-                             float* d[] { dry[0].data(), dry[nch - 1].data() };
-                             fast.process (ch, nch, n, type, 100.0f, 70.0f, d);
-                         }, 27);
+                         { fast.process (ch, nch, n, type, 100.0f, 70.0f, nullptr); }, 27);
             runInBlocks (b, [&] (float* const* ch, int nch, int n, int) { reference.process (ch, nch, n, type, 100.0f, 70.0f); }, 27);
 
             for (const auto& [from, to] : { std::pair { 0, 12000 }, std::pair { 12000, 24000 } })

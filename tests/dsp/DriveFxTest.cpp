@@ -6,20 +6,27 @@ namespace tw::test
 {
 namespace
 {
-    /** Runs the Drive over the signal in place and returns the dry copy it hands back. */
-    Signal drive (DriveFx& fx, Signal& s, int type, float amount, float tone)
+    /** Runs the Drive over the signal in place, blended at `wet` (1: fully shaped). */
+    void drive (DriveFx& fx, Signal& s, int type, float amount, float tone, float wet = 1.0f)
     {
-        Signal dry (s.getNumChannels(), s.getNumSamples());
-        runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                     {
-                         float* dryPointers[2] { dry[0].data() + offset, dry[nch - 1].data() + offset };
-                         fx.process (ch, nch, n, type, amount, tone, dryPointers);
-                     });
-        return dry;
+        std::vector<float> wets (32, wet);
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
+                     { fx.process (ch, nch, n, type, amount, tone, wet < 1.0f ? wets.data() : nullptr); });
+    }
+
+    /** The level of a sine through a freshly prepared Drive, in dB against the input. */
+    double sineGain (double rate, double frequency, int type, float wet)
+    {
+        DriveFx fx;
+        fx.prepare (rate, 2);
+        const auto length = (int) rate / 2;
+        auto s = sine (2, length, frequency, rate, 0.01f);
+        drive (fx, s, type, 0.0f, 100.0f, wet);
+        return toDecibels (rms (s[1], length / 2, length) / (0.01 / std::sqrt (2.0)));
     }
 } // namespace
 
-TEST (DriveFx, DryCopyIsDelayedByExactlyTheOversamplingLatency)
+TEST (DriveFx, IdlePathDelaysByExactlyTheOversamplingLatency)
 {
     for (double rate : { 44100.0, 192000.0 })
     {
@@ -27,38 +34,81 @@ TEST (DriveFx, DryCopyIsDelayedByExactlyTheOversamplingLatency)
         fx.prepare (rate, 2);
         EXPECT_EQ (fx.getLatency(), 6);
 
-        auto s = whiteNoise (2, 500, 21);
-        const auto input = s;
-        const auto dry = drive (fx, s, 0, 40.0f, 100.0f);
+        const auto input = whiteNoise (2, 500, 21);
+        auto idle = input;
+        runInBlocks (idle, [&] (float* const* ch, int nch, int n, int) { fx.processIdle (ch, nch, n); });
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 500; ++i)
-                ASSERT_EQ (dry[ch][(size_t) i], i < 6 ? 0.0f : input[ch][(size_t) i - 6]) << i;
-
-        // The idle path keeps the same latency.
-        auto idle = input;
-        fx.reset();
-        DriveFx idleFx;
-        idleFx.prepare (rate, 2);
-        runInBlocks (idle, [&] (float* const* ch, int nch, int n, int) { idleFx.processIdle (ch, nch, n); });
-        EXPECT_EQ (idle.channels, dry.channels);
+                ASSERT_EQ (idle[ch][(size_t) i], i < 6 ? 0.0f : input[ch][(size_t) i - 6]) << i;
     }
 }
 
-TEST (DriveFx, WetSignalLinesUpWithTheDryCopy)
+TEST (DriveFx, HalfMixAtTheGentlestSettingStaysFlatTo20kHz)
 {
-    // At the lowest drive a quiet sine passes nearly linearly: the wet output
-    // must then match the latency-aligned dry copy, not the raw input.
-    DriveFx fx;
-    fx.prepare (48000.0, 1);
-    auto s = sine (1, 4800, 200.0, 48000.0, 0.05f);
-    const auto dry = drive (fx, s, 0, 0.0f, 100.0f);
-    double error = 0.0;
+    // The dry part goes through the oversampling filters with the shaped
+    // part, so the two do not cancel near the top of the band.
+    for (const auto rate : { 44100.0, 48000.0 })
+    {
+        const auto reference = sineGain (rate, 1000.0, DriveFx::soft, 0.5f);
+        EXPECT_NEAR (reference, 0.0, 0.5) << rate;
 
-    for (int i = 1000; i < 4800; ++i)
-        error = std::max (error, (double) std::abs (s[0][(size_t) i] - dry[0][(size_t) i]));
+        for (const auto frequency : { 50.0, 5000.0, 10000.0, 15000.0, 18000.0, 20000.0 })
+            EXPECT_NEAR (sineGain (rate, frequency, DriveFx::soft, 0.5f), reference, 0.5) << rate << " Hz, at " << frequency;
+    }
+}
 
-    EXPECT_LT (error, 0.002);
+TEST (DriveFx, WakingFromIdleCarriesTheDryPartOnWithoutAGap)
+{
+    // After the reset of a wake the filters start from the recent input:
+    // a dry blend then matches one that never stopped.
+    constexpr double rate = 48000.0;
+    const auto input = sine (2, 9600, 3000.0, rate, 0.5f);
+    std::vector<float> dryOnly (32, 0.0f);
+
+    auto woken = input, continuous = input;
+    DriveFx wakes, runs;
+    wakes.prepare (rate, 2);
+    runs.prepare (rate, 2);
+
+    runInBlocks (woken, [&] (float* const* ch, int nch, int n, int offset)
+                 {
+                     if (offset < 4800)
+                         wakes.processIdle (ch, nch, n);
+                     else
+                     {
+                         if (offset == 4800)
+                             wakes.reset();
+
+                         wakes.process (ch, nch, n, DriveFx::soft, 50.0f, 60.0f, dryOnly.data());
+                     }
+                 });
+    runInBlocks (continuous, [&] (float* const* ch, int nch, int n, int)
+                 { runs.process (ch, nch, n, DriveFx::soft, 50.0f, 60.0f, dryOnly.data()); });
+
+    double residual = 0.0;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 4800; i < 9600; ++i)
+            residual = std::max (residual, (double) std::abs (woken[ch][(size_t) i] - continuous[ch][(size_t) i]));
+
+    EXPECT_LT (toDecibels (residual / 0.5), -80.0);
+}
+
+TEST (DriveFx, TubeBassKeepsItsCutOffAtEveryRate)
+{
+    // The DC blocker's cut-off stays in hertz where 44.1 kHz puts it:
+    // about 3.8 dB down at 30 Hz.
+    auto bassLoss = [] (double rate, double frequency)
+    {
+        return sineGain (rate, frequency, DriveFx::tube, 1.0f) - sineGain (rate, 1000.0, DriveFx::tube, 1.0f);
+    };
+
+    EXPECT_NEAR (bassLoss (44100.0, 30.0), -3.8, 0.3);
+
+    for (const auto frequency : { 30.0, 60.0 })
+        for (const auto rate : { 96000.0, 192000.0 })
+            EXPECT_NEAR (bassLoss (rate, frequency), bassLoss (44100.0, frequency), 0.1) << rate << " at " << frequency;
 }
 
 TEST (DriveFx, ShapesMapKeyInputs)

@@ -17,13 +17,18 @@ namespace tw::test
 {
 namespace
 {
-    /** One kernel behind a uniform face: prepare at a rate, then run a sub-block
-        with its parameters at the low (0) or high (1) end of their ranges.
+    /** Runs a sub-block (channels, numChannels, numSamples, offset) with the
+        parameters at the low (0) or high (1) end of their ranges.
+    */
+    using KernelRun = std::function<void (float* const*, int, int, int, int end)>;
+
+    /** One kernel behind a uniform face: prepared once at a rate (preparing
+        the long histories is the costly part), then run at either end.
     */
     struct KernelCase
     {
         const char* name;
-        std::function<BlockFunction (double rate, int end)> make;
+        std::function<KernelRun (double rate)> make;
     };
 
     BlockTiming timingAt (double rate, int offset)
@@ -42,79 +47,79 @@ namespace
     std::vector<KernelCase> allKernels()
     {
         return {
-            { "Filter", [] (double rate, int end)
+            { "Filter", [] (double rate)
               {
                   auto k = prepared<FilterFx> (rate);
-                  return BlockFunction ([k, end] (float* const* ch, int nch, int n, int offset)
-                                        { k->process (ch, nch, n, (offset / 4096) % 3, end ? 20000.0f : 20.0f, end ? 100.0f : 0.0f); });
+                  return KernelRun ([k] (float* const* ch, int nch, int n, int offset, int end)
+                                    { k->process (ch, nch, n, (offset / 4096) % 3, end ? 20000.0f : 20.0f, end ? 100.0f : 0.0f); });
               } },
-            { "Volume", [] (double rate, int end)
+            { "Volume", [] (double rate)
               {
                   auto k = prepared<VolumeFx> (rate);
-                  return BlockFunction ([k, end] (float* const* ch, int nch, int n, int)
-                                        { k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : -100.0f); });
+                  return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
+                                    { k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : -100.0f); });
               } },
-            { "Crush", [] (double rate, int end)
+            { "Crush", [] (double rate)
               {
                   auto k = prepared<CrushFx> (rate);
-                  return BlockFunction ([k, end] (float* const* ch, int nch, int n, int)
-                                        { k->process (ch, nch, n, end ? 16.0f : 1.0f, end ? 48000.0f : 200.0f); });
+                  return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
+                                    { k->process (ch, nch, n, end ? 16.0f : 1.0f, end ? 48000.0f : 200.0f); });
               } },
-            { "Drive", [] (double rate, int end)
+            { "Drive", [] (double rate)
               {
                   auto k = std::make_shared<DriveFx>();
                   k->prepare (rate, 2);
-                  auto dry = std::make_shared<Signal> (2, 32);
-                  return BlockFunction ([k, end, dry] (float* const* ch, int nch, int n, int offset)
-                                        {
-                                            float* d[] { (*dry)[0].data(), (*dry)[nch - 1].data() };
-                                            k->process (ch, nch, n, (offset / 4096) % 4, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f, d);
-                                        });
+                  return KernelRun ([k] (float* const* ch, int nch, int n, int offset, int end)
+                                    {
+                                        static const std::vector<float> halfWet (32, 0.5f);
+                                        k->process (ch, nch, n, (offset / 4096) % 4, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f,
+                                                    end ? nullptr : halfWet.data());
+                                    });
               } },
-            { "Delay", [] (double rate, int end)
+            { "Delay", [] (double rate)
               {
                   auto k = prepared<DelayFx> (rate);
-                  return BlockFunction ([k, end] (float* const* ch, int nch, int n, int)
-                                        { k->process (ch, nch, n, end ? 300.0 : 40.0, end ? 0 : 12, end ? 95.0f : 0.0f,
-                                                      end ? 100.0f : 0.0f, end ? 100.0f : 0.0f); });
+                  return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
+                                    { k->process (ch, nch, n, end ? 300.0 : 40.0, end ? 0 : 12, end ? 95.0f : 0.0f,
+                                                  end ? 100.0f : 0.0f, end ? 100.0f : 0.0f); });
               } },
-            { "Reverb", [] (double rate, int end)
+            { "Reverb", [] (double rate)
               {
                   auto k = prepared<ReverbFx> (rate);
-                  return BlockFunction ([k, end] (float* const* ch, int nch, int n, int)
-                                        { k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f); });
+                  return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
+                                    { k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f); });
               } },
-            { "Stutter", [] (double rate, int end)
+            { "Stutter", [] (double rate)
               {
                   auto k = prepared<StutterFx> (rate);
                   k->arm();
-                  return BlockFunction ([k, end, rate] (float* const* ch, int nch, int n, int offset)
-                                        { k->process (ch, nch, n, timingAt (rate, offset), end ? 2.0 : 0.0625, end ? -1.0 : 0.25,
-                                                      end ? 100.0f : 0.0f, end ? 12.0f : -12.0f); });
+                  return KernelRun ([k, rate] (float* const* ch, int nch, int n, int offset, int end)
+                                    { k->process (ch, nch, n, timingAt (rate, offset), end ? 2.0 : 0.0625, end ? -1.0 : 0.25,
+                                                  end ? 100.0f : 0.0f, end ? 12.0f : -12.0f); });
               } },
-            { "TapeStop", [] (double rate, int end)
+            { "TapeStop", [] (double rate)
               {
                   auto k = prepared<TapeStopFx> (rate);
-                  return BlockFunction ([k, end, rate] (float* const* ch, int nch, int n, int offset)
-                                        {
-                                            if (offset % 8192 == 0)
-                                                k->arm();
+                  return KernelRun ([k, rate] (float* const* ch, int nch, int n, int offset, int end)
+                                    {
+                                        if (offset % 8192 == 0)
+                                            k->arm();
 
-                                            k->process (ch, nch, n, timingAt (rate, offset), end ? 8.0 : 0.25, end ? 100.0f : 0.0f);
-                                        });
+                                        k->process (ch, nch, n, timingAt (rate, offset), end ? 8.0 : 0.25, end ? 100.0f : 0.0f);
+                                    });
               } },
-            { "Reverse", [] (double rate, int end)
+            { "Reverse", [] (double rate)
               {
                   auto k = prepared<ReverseFx> (rate);
-                  return BlockFunction ([k, end, rate] (float* const* ch, int nch, int n, int offset)
-                                        { k->process (ch, nch, n, timingAt (rate, offset), end ? 4.0 : 0.25); });
+                  return KernelRun ([k, rate] (float* const* ch, int nch, int n, int offset, int end)
+                                    { k->process (ch, nch, n, timingAt (rate, offset), end ? 4.0 : 0.25); });
               } },
-            { "Grain", [] (double rate, int end)
+            { "Grain", [] (double rate)
               {
                   auto k = prepared<GrainFx> (rate);
-                  return BlockFunction ([k, end] (float* const* ch, int nch, int n, int offset)
-                                        { k->process (ch, nch, n, (offset / 8192) % 4, end ? 500.0f : 10.0f, end ? 60.0f : 1.0f,
-                                                      end ? 24.0f : -24.0f, end ? 100.0f : 0.0f, end ? 90.0f : 0.0f); });
+                  return KernelRun ([k] (float* const* ch, int nch, int n, int offset, int end)
+                                    { k->process (ch, nch, n, (offset / 8192) % 4, end ? 500.0f : 10.0f, end ? 60.0f : 1.0f,
+                                                  end ? 24.0f : -24.0f, end ? 100.0f : 0.0f, end ? 90.0f : 0.0f); });
               } },
         };
     }
@@ -135,17 +140,31 @@ namespace
     }
 } // namespace
 
-TEST (KernelRobustness, EveryKernelGivesFiniteNormalSamplesAtEveryRateAndRangeEnd)
+/** One kernel per test, so that the kernels' runs can go side by side. */
+class KernelRobustness : public testing::TestWithParam<int>
 {
-    for (const auto& kernel : allKernels())
-        for (double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
-            for (int end : { 0, 1 })
-                for (int numChannels : { 1, 2 })
-                {
-                    auto s = torture (numChannels, rate);
-                    runInBlocks (s, kernel.make (rate, end), 32 - (int) (rate / 22050.0)); // odd block sizes too
-                    EXPECT_EQ (firstUncleanSample (s), -1)
-                        << kernel.name << " at " << rate << " Hz, range end " << end << ", channels " << numChannels;
-                }
+};
+
+TEST_P (KernelRobustness, GivesFiniteNormalSamplesAtEveryRateAndRangeEnd)
+{
+    const auto kernel = allKernels()[(size_t) GetParam()];
+
+    for (double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        const auto run = kernel.make (rate);
+
+        for (int end : { 0, 1 })
+            for (int numChannels : { 1, 2 })
+            {
+                auto s = torture (numChannels, rate);
+                runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset) { run (ch, nch, n, offset, end); },
+                             32 - (int) (rate / 22050.0)); // odd block sizes too
+                EXPECT_EQ (firstUncleanSample (s), -1)
+                    << kernel.name << " at " << rate << " Hz, range end " << end << ", channels " << numChannels;
+            }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryKernel, KernelRobustness, testing::Range (0, (int) allKernels().size()),
+                          [] (const testing::TestParamInfo<int>& kernel) { return std::string (allKernels()[(size_t) kernel.param].name); });
 } // namespace tw::test

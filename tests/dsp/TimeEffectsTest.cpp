@@ -194,6 +194,68 @@ TEST (TapeStopFx, StopsOverTheNoteLengthFadingTheLastTenthThenStaysSilent)
     }
 }
 
+TEST (TapeStopFx, SlowDownMatchesAPowPerSampleBelowMinus100Decibels)
+{
+    // The plain computation: the read position steps by (1 - progress)^e,
+    // one pow per sample, on the same history.
+    constexpr double rate = 48000.0;
+
+    for (const auto curve : { 0.0f, 35.0f, 100.0f })
+    {
+        for (const auto stopBeats : { 0.25, 4.0 })
+        {
+            TapeStopFx fx;
+            fx.prepare (rate);
+            HistoryBuffer plainHistory;
+            plainHistory.prepare (13.0, rate, false);
+            const auto input = whiteNoise (2, 3 * 48000, 5, 0.7f);
+            auto fast = input, plain = input;
+            const auto stopLength = std::max (256.0, stopBeats * rate / 2.0);
+            double readPosition = 0.0, headPosition = 0.0, progress = 2.0;
+
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                const auto w = plainHistory.push (input[0][(size_t) i], input[1][(size_t) i]);
+                headPosition += 1.0;
+
+                if (i % 48000 == 96) // where the kernel below is armed, at the start of a sub-block
+                {
+                    progress = 0.0;
+                    readPosition = headPosition = w;
+                }
+
+                for (int ch = 0; ch < 2; ++ch)
+                    plain[ch][(size_t) i] = progress >= 1.0 ? 0.0f
+                                                            : plainHistory.read (ch, std::min (readPosition, headPosition - 2.0), 1.0)
+                                                                  * (progress > 0.9 ? (float) ((1.0 - progress) / 0.1) : 1.0f);
+
+                if (progress < 1.0)
+                {
+                    readPosition += std::pow (1.0 - progress, 1.0 + curve * 2.0 * 0.01);
+                    progress += 1.0 / stopLength;
+                }
+            }
+
+            runInBlocks (fast, [&] (float* const* ch, int nch, int n, int offset)
+                         {
+                             if (offset % 48000 == 96)
+                                 fx.arm();
+
+                             fx.process (ch, nch, n, timingAt (120.0, rate, offset), stopBeats, curve);
+                         });
+
+            double residual = 0.0;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 96; i < input.getNumSamples(); ++i)
+                    if (i % 48000 >= 96)
+                        residual = std::max (residual, (double) std::abs (fast[ch][(size_t) i] - plain[ch][(size_t) i]));
+
+            EXPECT_LT (toDecibels (residual / 0.7), -100.0) << "curve " << curve << ", " << stopBeats << " beats";
+        }
+    }
+}
+
 TEST (TapeStopFx, SlowsDownAndNeverReadsAheadOfTheWriteHead)
 {
     constexpr double rate = 22050.0;
@@ -266,6 +328,33 @@ TEST (ReverseFx, ArmingStartsASegmentFromTheDryInputAtOnce)
 
     EXPECT_FLOAT_EQ (s[0][1600], 1600.0e-6f); // the dry input, fading out
     EXPECT_FLOAT_EQ (s[0][1600 + 300], 1300.0e-6f);
+}
+
+TEST (ReverseFx, OneBarIsNeverSilentFrom40To300Bpm)
+{
+    // Noise all along; after the history has filled, every 10 ms of the
+    // reversed output must carry sound, through three whole segments.
+    constexpr double rate = 22050.0;
+    constexpr int window = 220;
+
+    for (const double bpm : { 40.0, 60.0, 97.0, 300.0 })
+    {
+        ReverseFx fx;
+        fx.prepare (rate);
+        const auto bar = (int) std::ceil (4.0 * 60.0 / bpm * rate);
+        const auto settle = (int) (13.0 * rate);
+        auto s = whiteNoise (2, settle + 3 * bar, 7);
+
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
+                     { fx.process (ch, nch, n, timingAt (bpm, rate, offset), 4.0); });
+
+        int silentWindows = 0;
+
+        for (int from = settle; from + window <= (int) s[0].size(); from += window)
+            silentWindows += toDecibels (rms (s[0], from, from + window)) < -40.0 ? 1 : 0;
+
+        EXPECT_EQ (silentWindows, 0) << bpm << " bpm";
+    }
 }
 
 namespace
@@ -391,6 +480,10 @@ TEST (GrainFx, FurthestReversedGrainStaysInsideTheHistory)
     auto s = whiteNoise (2, 60 * 22050, 87);
     double nearest = 1.0e9, furthest = 0.0;
 
+    // A grain steps its read position by its speed while the write head
+    // steps by one, so the distances of its reads lie on a line: from the
+    // next read's, back to its first and on to its last. Every grain lives
+    // longer than a sub-block, so each is seen active at least once.
     runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
                  {
                      fx.process (ch, nch, n, GrainFx::reverse, 500.0f, 60.0f, 24.0f, 100.0f, 0.0f);
@@ -398,16 +491,109 @@ TEST (GrainFx, FurthestReversedGrainStaysInsideTheHistory)
                      for (const auto& g : fx.getGrains())
                          if (g.active)
                          {
-                             const auto distance = readDistance (fx, g);
-                             nearest = std::min (nearest, distance);
-                             furthest = std::max (furthest, distance);
+                             const auto next = readDistance (fx, g);
+                             const auto perRead = 1.0 - g.speed;
+                             const auto first = next - (g.age - 1.0) * perRead;
+                             const auto last = next + (std::ceil (g.length - g.age) - 1.0) * perRead;
+                             nearest = std::min ({ nearest, first, last });
+                             furthest = std::max ({ furthest, first, last });
                          }
-                 }, 1);
+                 });
 
     EXPECT_GT (furthest, 4.0 * rate + 4.0); // the case reaches past a 4 s history
     // The next read lies one sample further back, its oldest tap up to two
     // more, and the oldest sample held is length - 1 behind the newest.
     EXPECT_LE (furthest + 4.0, length);
     EXPECT_GE (nearest, 60.0);
+}
+
+TEST (TimeEffects, SilentStretchesLeaveTheInputAndResumeExactlyWherePlayingWouldHave)
+{
+    // The chain runs a triggered effect silently while the grid holds it at
+    // wet 0. A silent sub-block must leave the channels as they came and the
+    // effect where it would have stood, armed or not as it becomes audible
+    // again: outside the silent stretches the output is the one of the
+    // effect played throughout.
+    constexpr double rate = 48000.0, bpm = 97.0;
+    constexpr int blockSize = 29, numSamples = 3 * 48000;
+
+    /** An effect's process (audible or not) and arm, on one shared kernel. */
+    struct Effect
+    {
+        std::function<void (float* const*, int, int, int, bool)> process;
+        std::function<void()> arm;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<Effect()> make;
+    };
+
+    const Case cases[] {
+        { "Stutter", []
+          {
+              auto fx = std::make_shared<StutterFx>();
+              fx->prepare (rate);
+              return Effect { [fx] (float* const* ch, int nch, int n, int offset, bool audible)
+                              { fx->process (ch, nch, n, timingAt (bpm, rate, offset), 0.25, 1.0, 30.0f, 5.0f, audible); },
+                              [fx] { fx->arm(); } };
+          } },
+        { "Tape Stop", []
+          {
+              auto fx = std::make_shared<TapeStopFx>();
+              fx->prepare (rate);
+              return Effect { [fx] (float* const* ch, int nch, int n, int offset, bool audible)
+                              { fx->process (ch, nch, n, timingAt (bpm, rate, offset), 2.0, 60.0f, audible); },
+                              [fx] { fx->arm(); } };
+          } },
+        { "Reverse", []
+          {
+              auto fx = std::make_shared<ReverseFx>();
+              fx->prepare (rate);
+              return Effect { [fx] (float* const* ch, int nch, int n, int offset, bool audible)
+                              { fx->process (ch, nch, n, timingAt (bpm, rate, offset), 0.5, audible); },
+                              [fx] { fx->arm(); } };
+          } },
+    };
+
+    const auto input = whiteNoise (2, numSamples, 17, 0.6f);
+    // Silent over the middle half of every second; the returns alternate
+    // between being armed and not.
+    auto isSilent = [] (int offset) { return offset % 48000 >= 12000 && offset % 48000 < 36000; };
+
+    for (const auto& c : cases)
+    {
+        Signal outputs[] { input, input };
+
+        for (int silentRuns = 0; silentRuns < 2; ++silentRuns)
+        {
+            auto effect = c.make();
+            effect.arm();
+            auto wasSilent = false;
+            auto returns = 0;
+
+            runInBlocks (outputs[silentRuns], [&] (float* const* ch, int nch, int n, int offset)
+                         {
+                             const auto silent = isSilent (offset);
+
+                             if (wasSilent && ! silent && returns++ % 2 == 0)
+                                 effect.arm();
+
+                             wasSilent = silent;
+                             effect.process (ch, nch, n, offset, ! (silent && silentRuns == 1));
+                         }, blockSize);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto silent = isSilent (i / blockSize * blockSize);
+                const auto expected = silent ? input[ch][(size_t) i] : outputs[0][ch][(size_t) i];
+                ASSERT_EQ (outputs[1][ch][(size_t) i], expected) << c.name << ", channel " << ch << ", at " << i;
+            }
+        }
+    }
 }
 } // namespace tw::test

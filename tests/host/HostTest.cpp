@@ -72,7 +72,7 @@ TEST_F (HostedPlugin, HasStereoBusesNoMidiAndItsTail)
     EXPECT_EQ (instance->getChannelCountOfBus (false, 0), 2);
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
-    EXPECT_NEAR (instance->getTailLengthSeconds(), 6.2, 1.0e-6);
+    EXPECT_NEAR (instance->getTailLengthSeconds(), 12.0, 1.0e-6); // the largest Reverb's decay to -60 dB
 }
 
 TEST_F (HostedPlugin, ShowsAllParametersInTableOrder)
@@ -109,6 +109,54 @@ TEST_F (HostedPlugin, ShowsAllParametersInTableOrder)
     EXPECT_NEAR (params[1]->getDefaultValue(), 1.0f, 1.0e-6f);   // mix 100 %
     EXPECT_NEAR (params[5]->getDefaultValue(), 0.5f, 1.0e-4f);   // cutoff 1 kHz sits mid-range
     EXPECT_NEAR (params[2]->getDefaultValue(), 24.0f / 36.0f, 1.0e-6f); // output 0 dB
+}
+
+TEST_F (HostedPlugin, IntegerParametersAreSteppedWithTheirRealStepCount)
+{
+    const auto& params = instance->getParameters();
+    struct Expected { int index; int steps; const char* textAtTop; };
+    const Expected rows[] = {
+        { 44, 16, "16" },     // grid_length 1..16
+        { 58, 16, "16" },     // mod1_length 1..16
+        { 216, 256, "None" }, // route01_target 0..255
+    };
+
+    for (const auto& row : rows)
+    {
+        auto* param = params[row.index];
+        EXPECT_TRUE (param->isDiscrete()) << param->getName (100);
+        EXPECT_EQ (param->getNumSteps(), row.steps) << param->getName (100);
+        EXPECT_EQ (param->getText (1.0f, 100), row.textAtTop) << param->getName (100);
+    }
+
+    EXPECT_EQ (params[44]->getText (0.0f, 100), "1");
+    EXPECT_EQ (params[216]->getText (0.0f, 100), "None");
+}
+
+TEST_F (HostedPlugin, ValueTextsChooseTheirUnitAfterRounding)
+{
+    const auto& params = instance->getParameters();
+    EXPECT_EQ (params[5]->getText (params[5]->getDefaultValue(), 100), "1.00 kHz"); // Filter Cutoff's default
+
+    // Every parameter across its range, finely around each unit's thresholds:
+    // a number that rounds to 1000 Hz is shown in kHz, one that rounds to 10 kHz
+    // with one decimal, and one that rounds to 10 /s without tenths.
+    for (auto* param : params)
+    {
+        for (int i = 0; i <= 4000; ++i)
+        {
+            const auto text = param->getText ((float) i / 4000.0f, 100);
+            const auto number = text.upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+
+            if (text.endsWith (" Hz"))
+                ASSERT_LT (number, 1000.0) << text;
+            else if (text.endsWith (" kHz"))
+                ASSERT_TRUE (number >= 10.0 ? text.fromLastOccurrenceOf (".", false, false).length() == 5
+                                            : text.fromLastOccurrenceOf (".", false, false).length() == 6) << text;
+            else if (text.endsWith (" /s") && number >= 10.0)
+                ASSERT_FALSE (text.endsWith (".0 /s")) << text; // tenths only below 10
+        }
+    }
 }
 
 TEST_F (HostedPlugin, StateSurvivesARoundTrip)
@@ -187,6 +235,7 @@ TEST_F (HostedPlugin, PlaysAudioThroughTheDefaultPresetWithAMovingPlayHead)
     instance->setPlayHead (nullptr);
     EXPECT_GT (std::sqrt (sumOfSquares / samples), 0.01) << "the output is silent";
 }
+
 TEST_F (HostedPlugin, EditorOpensResizesAndClosesTwentyTimes)
 {
     // The scale follows the width and keeps the 1600 x 820 proportions; each

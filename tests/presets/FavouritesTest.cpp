@@ -1,5 +1,6 @@
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,40 @@ TEST_F (Favourites, DamagedFilesReadAsNoneAndAreReplaced)
     tw::setFavourite (preset ("Space/X.twpreset"), true);
     EXPECT_EQ (tw::readFavourites().size(), 1);
 }
+
+TEST_F (Favourites, HostileFilesReadAsNone)
+{
+    // Nested 300,000 deep: JUCE's parser would overflow the stack.
+    tw::getFavouritesFile().getParentDirectory().createDirectory();
+    tw::getFavouritesFile().replaceWithText ("<FAVORITES><PRESET path=\"a\"/>" + juce::String::repeatedString ("<a>", 300000));
+    EXPECT_TRUE (tw::readFavourites().isEmpty());
+
+   #if JUCE_LINUX
+    tw::getFavouritesFile().deleteFile();
+    ASSERT_TRUE (tw::test::makeNamedPipe (tw::getFavouritesFile()));
+    EXPECT_TRUE (tw::readFavourites().isEmpty()); // at once: nobody will ever write to it
+   #endif
+}
+
+#if JUCE_LINUX
+TEST_F (Favourites, AWriteCutShortFailsAndKeepsTheOldList)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE (tw::setFavourite (preset ("Gates/Preset " + juce::String (i) + ".twpreset"), true));
+
+    const auto before = tw::getFavouritesFile().loadFileAsString();
+    bool written = true;
+    {
+        tw::test::ScopedFileSizeLimit limit (512);
+        ASSERT_TRUE (limit.isApplied());
+        written = tw::setFavourite (preset ("Gates/One more.twpreset"), true);
+    }
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (tw::getFavouritesFile().loadFileAsString(), before);
+    EXPECT_EQ (tw::readFavourites().size(), 20);
+}
+#endif
 
 TEST_F (Favourites, NoFileMeansNoChange)
 {

@@ -1,5 +1,6 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetPacks.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,24 @@ juce::MemoryBlock paddedPreset (size_t size)
     return out.getMemoryBlock();
 }
 
+/** Limits far below the real ones, so that fixtures crossing them stay small
+    and quick to pack and unpack; the installer treats them as it treats the
+    defaults. */
+tw::PackLimits smallLimits()
+{
+    tw::PackLimits limits;
+    limits.maxPresetBytes = 4096;
+    limits.maxManifestBytes = 1024;
+    limits.maxEntries = 24;
+    limits.maxTotalBytes = 64 * 1024;
+    return limits;
+}
+
+juce::String repeated (const char* utf8, int times)
+{
+    return juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 (utf8)), times);
+}
+
 class PackInstall : public ::testing::Test
 {
 protected:
@@ -71,11 +90,11 @@ protected:
         return writePack (fileName, zipBytes (entries));
     }
 
-    int install (const juce::File& pack)
+    int install (const juce::File& pack, const tw::PackLimits& limits = {})
     {
         packName = {};
         error = {};
-        return tw::installPresetPack (pack, tw::getPresetsFolder(), packName, error);
+        return tw::installPresetPack (pack, tw::getPresetsFolder(), packName, error, limits);
     }
 
     juce::File packsFolder() const { return tw::getPresetsFolder().getChildFile ("Packs"); }
@@ -141,11 +160,21 @@ TEST_F (PackInstall, ManifestNamesThePackWhenValid)
 TEST_F (PackInstall, UnsafePackNamesAreRefused)
 {
     const char* names[] = { "...", "..", ".hidden", "~", "~root", "../../evil", "CON", "con.txt", "Lpt1",
-                            "Trailing.", "Dot. .", "Bell\x07" };
+                            "Trailing.", "Dot. .", "Bell\x07",
+                            "COM\xc2\xb9", "lpt\xc2\xb2.x", "Com\xc2\xb3" }; // Windows reads superscript digits too
 
-    for (const auto* name : names)
+    // 128 two-byte characters: within JUCE's 128-character cut, over 255 bytes.
+    const auto tooLong = repeated ("\xc3\xa9", 128);
+
+    for (const auto& name : [&]
+         {
+             juce::StringArray all { tooLong };
+             for (const auto* n : names)
+                 all.add (juce::String (juce::CharPointer_UTF8 (n)));
+             return all;
+         }())
     {
-        const auto manifest = "<TARNWELL_PACK name=\"" + juce::String (name) + "\"/>";
+        const auto manifest = "<TARNWELL_PACK name=\"" + name + "\"/>";
         const auto pack = writePack ("x.twpack", { { "Pack.xml", bytesOf (manifest) },
                                                    { "Gates/A.twpreset", bytesOf (presetText) } });
         EXPECT_EQ (install (pack), 0) << name;
@@ -161,7 +190,7 @@ TEST_F (PackInstall, UnsafePackNamesAreRefused)
 
 TEST_F (PackInstall, SkipsEveryEntryThatIsNotASafePresetOfACategory)
 {
-    juce::MemoryBlock twoMegabytes (2 * 1024 * 1024, true);
+    const auto limits = smallLimits();
 
     const Entries skipped {
         { "Club Pack/Gates/A.twpreset", bytesOf (presetText) }, // three parts
@@ -170,7 +199,7 @@ TEST_F (PackInstall, SkipsEveryEntryThatIsNotASafePresetOfACategory)
         { "Other/A.twpreset", bytesOf (presetText) },
         { "Gates/._A.twpreset", bytesOf (presetText) },
         { "Gates/A.xml", bytesOf (presetText) },
-        { "Gates/Big.twpreset", paddedPreset (2 * 1024 * 1024) },
+        { "Gates/Big.twpreset", paddedPreset ((size_t) limits.maxPresetBytes * 2) },
         { "Gates/Text.twpreset", bytesOf ("just text") },
         { "Gates/Wrong.twpreset", bytesOf ("<PRESET/>") },
         { "Gates/Entity.twpreset", bytesOf ("<!DOCTYPE Tarnwell [<!ENTITY a \"aaaa\">]><Tarnwell n=\"&a;\"/>") },
@@ -183,12 +212,67 @@ TEST_F (PackInstall, SkipsEveryEntryThatIsNotASafePresetOfACategory)
         { "Gates/CON.twpreset", bytesOf (presetText) },
         { "Gates/nul .twpreset", bytesOf (presetText) },
         { "Gates/Tab\t.twpreset", bytesOf (presetText) },
+        { juce::CharPointer_UTF8 ("Gates/COM\xc2\xb9.twpreset"), bytesOf (presetText) }, // superscript digit: a device too
+        { "Gates/NotUtf8.twpreset", juce::MemoryBlock ("<Tarnwell n=\"\xff\"/>", 17) },
     };
 
-    EXPECT_EQ (install (writePack ("Skips.twpack", skipped)), 0);
+    EXPECT_EQ (install (writePack ("Skips.twpack", skipped), limits), 0);
     EXPECT_EQ (error, "It contains no Tarnwell presets.");
     EXPECT_TRUE (writtenFiles().isEmpty());
 }
+
+TEST_F (PackInstall, DeeplyNestedPresetsAreSkipped)
+{
+    // 900 KB of elements 300,000 deep: within the size limit, but JUCE's
+    // parser would overflow the stack.
+    const auto deep = bytesOf ("<Tarnwell>" + juce::String::repeatedString ("<a>", 300000));
+    EXPECT_EQ (install (writePack ("Deep.twpack", { { "Gates/Deep.twpreset", deep } })), 0);
+    EXPECT_EQ (error, "It contains no Tarnwell presets.");
+}
+
+#if ! JUCE_WINDOWS // there, the whole path's 260-character limit comes first
+TEST_F (PackInstall, LongEntryNamesAreShortenedToFitTheDisk)
+{
+    // 125 two-byte characters: within the 128-character cut, over 255 bytes
+    // once a temporary or final name is made of them.
+    const auto name = repeated ("\xc3\xa9", 125);
+    const auto pack = writePack ("Long.twpack", { { "Gates/" + name + ".twpreset", bytesOf (presetText) } });
+
+    EXPECT_EQ (install (pack), 1) << error;
+
+    const auto files = packsFolder().getChildFile ("Long/Gates").findChildFiles (juce::File::findFiles, false);
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_LE (files[0].getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE (files[0].getFileName().endsWith (".twpreset"));
+}
+#endif
+
+#if JUCE_LINUX
+TEST_F (PackInstall, APresetCutShortIsNotCountedAndNotLeftBehind)
+{
+    const auto big = paddedPreset (8000);
+    const auto pack = writePack ("Full.twpack", { { "Gates/Big.twpreset", big }, { "Gates/Small.twpreset", bytesOf (presetText) } });
+
+    int installed = 0;
+    {
+        tw::test::ScopedFileSizeLimit limit (4096); // as on a disk with 4 KB left
+        ASSERT_TRUE (limit.isApplied());
+        installed = install (pack);
+    }
+
+    EXPECT_EQ (installed, 1);
+    EXPECT_FALSE (packsFolder().getChildFile ("Full/Gates/Big.twpreset").exists());
+    EXPECT_EQ (writtenFiles().size(), 1);
+}
+
+TEST_F (PackInstall, ANamedPipeIsNoPack)
+{
+    const auto pipe = home.getFolder().getChildFile ("Downloads/Pipe.twpack");
+    ASSERT_TRUE (tw::test::makeNamedPipe (pipe));
+    EXPECT_EQ (install (pipe), 0); // at once: nobody will ever write to it
+    EXPECT_EQ (error, "This file isn't a Tarnwell preset pack (.twpack).");
+}
+#endif
 
 TEST_F (PackInstall, BackslashesAndUpperCaseExtensionsAreAccepted)
 {
@@ -235,57 +319,66 @@ TEST_F (PackInstall, NeverWritesThroughALinkedFolder)
 
 TEST_F (PackInstall, SizesAreJudgedOnTheBytesRead)
 {
-    // A header that claims 100 bytes for an entry that unpacks to 3 MiB.
-    auto lying = zipBytes ({ { "Gates/Bomb.twpreset", paddedPreset (3 * 1024 * 1024) } });
+    const auto limits = smallLimits();
+
+    // A header that claims 100 bytes for an entry that unpacks to three times the limit.
+    auto lying = zipBytes ({ { "Gates/Bomb.twpreset", paddedPreset ((size_t) limits.maxPresetBytes * 3) } });
     lieAboutSizes (lying, 100);
-    EXPECT_EQ (install (writePack ("Bomb.twpack", lying)), 0);
+    EXPECT_EQ (install (writePack ("Bomb.twpack", lying), limits), 0);
     EXPECT_EQ (error, "It contains no Tarnwell presets.");
 
     // Just under the limit is fine, even when the header understates it.
-    auto fits = zipBytes ({ { "Gates/Fits.twpreset", paddedPreset (1024 * 1024 - 100) } });
+    auto fits = zipBytes ({ { "Gates/Fits.twpreset", paddedPreset ((size_t) limits.maxPresetBytes - 100) } });
     lieAboutSizes (fits, 10);
-    EXPECT_EQ (install (writePack ("Fits.twpack", fits)), 1);
+    EXPECT_EQ (install (writePack ("Fits.twpack", fits), limits), 1);
 
     // An oversized manifest is ignored rather than read whole.
     juce::MemoryOutputStream bigManifest;
     bigManifest << "<TARNWELL_PACK name=\"Big\">";
-    bigManifest.writeRepeatedByte (' ', 100 * 1024);
+    bigManifest.writeRepeatedByte (' ', (size_t) limits.maxManifestBytes);
     bigManifest << "</TARNWELL_PACK>";
     EXPECT_EQ (install (writePack ("Small.twpack", { { "Pack.xml", bigManifest.getMemoryBlock() },
-                                                     { "Gates/A.twpreset", bytesOf (presetText) } })), 1);
+                                                     { "Gates/A.twpreset", bytesOf (presetText) } }), limits), 1);
     EXPECT_EQ (packName, "Small");
+
+    // The real limit is the pack format's 1 MiB a preset: one byte more is skipped unread.
+    EXPECT_EQ (install (writePack ("Real.twpack", { { "Gates/Big.twpreset", paddedPreset (1024 * 1024) } })), 0);
 }
 
 TEST_F (PackInstall, ManySmallBombsStopAtTheTotalBudget)
 {
     // Each entry passes the per-preset limit, but together they unpack to far
     // more than a pack may: the installation ends with an error.
-    const auto padded = paddedPreset (1000 * 1000);
+    const auto limits = smallLimits();
+    const auto padded = paddedPreset ((size_t) limits.maxPresetBytes - 100);
+    const auto count = (int) (3 * limits.maxTotalBytes / limits.maxPresetBytes) / 2; // 1.5 times the budget
     Entries entries;
 
-    for (int i = 0; i < 80; ++i)
+    for (int i = 0; i < count; ++i)
         entries.push_back ({ "Gates/P" + juce::String (i) + ".twpreset", padded });
 
     const auto honest = zipBytes (entries);
-    EXPECT_EQ (install (writePack ("Honest.twpack", honest)), 0);
+    EXPECT_EQ (install (writePack ("Honest.twpack", honest), limits), 0);
     EXPECT_EQ (error, "The pack is too large to install.");
     EXPECT_TRUE (writtenFiles().isEmpty()); // refused before anything was written
 
     auto lying = honest;
     lieAboutSizes (lying, 100);
-    EXPECT_EQ (install (writePack ("Lying.twpack", lying)), 0);
+    EXPECT_EQ (install (writePack ("Lying.twpack", lying), limits), 0);
     EXPECT_EQ (error, "The pack is too large to install.");
-    EXPECT_LT (writtenFiles().size(), 80);
+    EXPECT_LT (writtenFiles().size(), count);
 }
 
 TEST_F (PackInstall, ThousandsOfEntriesAreRefused)
 {
     Entries entries;
 
-    for (int i = 0; i <= tw::packLimits::maxEntries; ++i)
+    const auto limits = smallLimits();
+
+    for (int i = 0; i <= limits.maxEntries; ++i)
         entries.push_back ({ "Gates/P" + juce::String (i) + ".twpreset", bytesOf (presetText) });
 
-    EXPECT_EQ (install (writePack ("Crowd.twpack", entries)), 0);
+    EXPECT_EQ (install (writePack ("Crowd.twpack", entries), limits), 0);
     EXPECT_EQ (error, "The pack is too large to install.");
     EXPECT_TRUE (writtenFiles().isEmpty());
 }

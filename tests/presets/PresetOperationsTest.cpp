@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "presets/PresetFiles.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,8 @@ TEST_F (PresetOperations, LoadingRepairsValuesItCannotUse)
                                    "<PARAM id=\"no_such_param\" value=\"5\"/>"
                                    "<ANYTHING id=\"volume_level\" value=\"33\"/>"
                                    "<PARAM id=\"volume_level\" value=\"66\"/>"
+                                   "<PARAM id=\"grain_mix\" value=\"1e99999999999\"/>"
+                                   "loose text"
                                    "</Tarnwell>");
 
     ASSERT_TRUE (processor.loadPresetFile (file));
@@ -202,6 +205,7 @@ TEST_F (PresetOperations, LoadingRepairsValuesItCannotUse)
     EXPECT_FLOAT_EQ (plain (tw::P::grain_size), 90.0f);       // no value: default
     EXPECT_FLOAT_EQ (plain (tw::P::mix), 100.0f);             // not listed: default
     EXPECT_FLOAT_EQ (plain (tw::P::volume_level), 33.0f);     // the first child with the id counts
+    EXPECT_FLOAT_EQ (plain (tw::P::grain_mix), 50.0f);        // an exponent no number has: default
 
     EXPECT_EQ (processor.getPresetName(), "Repair");
     EXPECT_EQ (processor.getPresetCategory(), "Glitch");
@@ -338,6 +342,76 @@ TEST_F (PresetOperations, InitSwitchesEverythingOff)
     EXPECT_EQ (processor.getPresetCategory(), "");
     EXPECT_EQ (processor.getPresetPack(), "");
 }
+
+TEST_F (PresetOperations, OutsideFilesThatCouldHangOrCrashAreRefused)
+{
+    const auto generation = processor.stateGeneration.load();
+
+    // 300,000 elements inside each other: JUCE's parser would overflow the stack.
+    const auto deep = writePreset ("Gates/Deep.twpreset", "<Tarnwell>" + juce::String::repeatedString ("<a>", 300000));
+    EXPECT_FALSE (processor.loadPresetFile (deep));
+
+   #if JUCE_LINUX
+    const auto pipe = presets().getChildFile ("Gates/Pipe.twpreset");
+    ASSERT_TRUE (tw::test::makeNamedPipe (pipe));
+    EXPECT_FALSE (processor.loadPresetFile (pipe)); // at once: nobody will ever write to it
+
+    const auto zeros = presets().getChildFile ("Gates/Zeros.twpreset");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeros, true));
+    EXPECT_FALSE (processor.loadPresetFile (zeros));
+   #endif
+
+    EXPECT_EQ (processor.stateGeneration.load(), generation);
+}
+
+TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)
+{
+    // Windows opens a device for these, superscript digits included.
+    for (const auto* name : { "CON", "aux.x", "COM1", "lpt9", "COM\xc2\xb9", "LPT\xc2\xb2", "com\xc2\xb3 " })
+        EXPECT_FALSE (processor.savePreset (juce::String (juce::CharPointer_UTF8 (name)), "User")) << name;
+
+    EXPECT_FALSE (presets().getChildFile ("User").exists());
+
+   #if ! JUCE_WINDOWS // there, the whole path's 260-character limit comes first
+    // 125 two-byte characters fit the character limit but not 255 bytes: the
+    // file name is shortened, the preset keeps its whole name.
+    const auto longName = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 125);
+    ASSERT_TRUE (processor.savePreset (longName, "User"));
+
+    const auto files = presets().getChildFile ("User").findChildFiles (juce::File::findFiles, false);
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_LE (files[0].getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE (files[0].getFileName().endsWith (".twpreset"));
+
+    processor.resetToInit();
+    ASSERT_TRUE (processor.loadPresetFile (files[0]));
+    EXPECT_EQ (processor.getPresetName(), longName);
+   #endif
+}
+
+#if JUCE_LINUX
+TEST_F (PresetOperations, ASaveCutShortFailsAndKeepsTheOldPreset)
+{
+    setPlain (tw::P::drive_amount, 10.0f);
+    ASSERT_TRUE (processor.savePreset ("Same", "Gates"));
+    const auto file = presets().getChildFile ("Gates/Same.twpreset");
+    const auto before = file.loadFileAsString();
+
+    setPlain (tw::P::drive_amount, 77.0f);
+    bool saved = true;
+    {
+        tw::test::ScopedFileSizeLimit limit (4096); // a preset is about 11 KB
+        ASSERT_TRUE (limit.isApplied());
+        saved = processor.savePreset ("Same", "Gates");
+    }
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    EXPECT_TRUE (processor.loadPresetFile (file));
+    EXPECT_FLOAT_EQ (plain (tw::P::drive_amount), 10.0f);
+}
+#endif
 
 //==============================================================================
 TEST_F (PresetOperations, LockTokensFollowTheLockCalls)

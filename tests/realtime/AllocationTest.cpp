@@ -69,7 +69,7 @@ void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
-#if ! defined (__SANITIZE_ADDRESS__)
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
 // JUCE's own buffers come from the C allocator, so it is watched too (the
 // sanitizers own it in their builds, where only the operators are watched).
 extern "C"
@@ -187,7 +187,7 @@ TEST (RealTime, TheCounterSeesHeapOperations)
 
     EXPECT_GE (countDuring ([] { delete new int (3); }), 2);
     EXPECT_EQ (countDuring ([] {}), 0);
-   #if ! defined (__SANITIZE_ADDRESS__)
+   #if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
     EXPECT_GT (countDuring ([] { juce::AudioBuffer<float> buffer (2, 64); }), 0);
    #endif
 }

@@ -131,6 +131,8 @@ TEST_F (CheckerWithLocalServer, UnusableAnswersAreFailures)
         { "version is not a version", { 200, "{\"tarnwell\":{\"version\":\"1.0.3-beta\",\"page\":\"" + page + "\"}}" } },
         { "oversized body", { 200, oversized } },
         { "oversized body without a length", { 200, oversized, Server::Behaviour::respond, 0, false } },
+        { "arrays nested 100,000 deep", { 200, juce::String::repeatedString ("[", 100000) } },
+        { "a version number JUCE cannot read", { 200, "{\"tarnwell\":{\"version\":99999999999999999999.1}}" } },
     };
 
     for (const auto& c : cases)

@@ -48,6 +48,11 @@ TEST (ReleaseParse, UnusableAnswersGiveAnEmptyRelease)
         { "version with a letter", answerWith ("{\"version\":\"1.2b\"}") },
         { "version without a dot", answerWith ("{\"version\":\"12\"}") },
         { "version with a minus", answerWith ("{\"version\":\"-1.0\"}") },
+        { "arrays nested 100,000 deep", juce::String::repeatedString ("[", 100000) },
+        { "objects nested 100,000 deep", juce::String::repeatedString ("{\"a\":", 100000) },
+        { "a version number JUCE cannot read", answerWith ("{\"version\":99999999999999999999.1}") },
+        { "an exponent JUCE cannot read", answerWith ("{\"version\":1e99999999999}") },
+        { "an empty member name", answerWith ("{\"\":1,\"version\":\"1.0.3\"}") },
     };
 
     for (const auto& c : cases)

@@ -1,12 +1,10 @@
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/Settings.h"
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS
- #include <sys/resource.h>
-#endif
-#include <csignal>
+#include <optional>
 
 namespace tw::updates
 {
@@ -38,23 +36,25 @@ TEST_F (SettingsFile, UnreadableFilesGiveTheDefaults)
     struct Case
     {
         const char* what;
-        const char* text; // nullptr: no file at all
+        std::optional<juce::String> text; // none: no file at all
     };
 
     const Case cases[] = {
-        { "missing", nullptr },
+        { "missing", std::nullopt },
         { "empty", "" },
         { "not XML", "autoUpdateCheck=0" },
         { "cut off", "<?xml version=\"1.0\"?>\r\n<TARNWELL_SETTINGS autoUpdateCheck=\"0\" lastUpd" },
         { "foreign root", "<OTHER_SETTINGS autoUpdateCheck=\"0\" lastUpdateCheck=\"5\"/>" },
+        { "nested 300,000 deep", "<TARNWELL_SETTINGS autoUpdateCheck=\"0\">" + juce::String::repeatedString ("<a>", 300000) },
+        { "nested 50,000 deep, within the size cap", "<TARNWELL_SETTINGS autoUpdateCheck=\"0\">" + juce::String::repeatedString ("<a>", 50000) },
     };
 
     for (const auto& c : cases)
     {
         getSettingsFile().deleteFile();
 
-        if (c.text != nullptr)
-            writeRaw (c.text);
+        if (c.text.has_value())
+            writeRaw (*c.text);
 
         EXPECT_EQ (readSetting ("autoUpdateCheck", "1"), "1") << c.what;
         EXPECT_EQ (readSetting ("lastUpdateCheck", "0"), "0") << c.what;
@@ -153,30 +153,39 @@ TEST_F (SettingsFile, StoredReleaseFieldsAreValidatedWhenRead)
     EXPECT_EQ (stored.mac, page);
 }
 
-#if ! JUCE_WINDOWS // a file-size limit stands in for a full disk
+#if JUCE_LINUX // a file-size limit stands in for a full disk
 TEST_F (SettingsFile, AFailedWriteLeavesTheOldFileIntact)
 {
     ASSERT_TRUE (writeSettings ({ { "skippedVersion", "1.0.3" } }));
     const auto before = readRaw();
 
     // Files may not grow past 4 KiB for a moment: the write of a larger
-    // document fails part-way, as on a full disk.
-    rlimit previous {};
-    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
-    const auto previousSignal = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+    // document fails part-way, as on a full disk. A short one stays in JUCE's
+    // buffer until the flush, a long one is written at once: both must fail.
+    for (const auto size : { 5000, 20000 })
+    {
+        bool written = true;
+        {
+            test::ScopedFileSizeLimit limit (4096);
+            ASSERT_TRUE (limit.isApplied());
+            written = writeSettings ({ { "latestPage", juce::String::repeatedString ("x", size) } });
+        }
 
-    const auto written = writeSettings ({ { "latestPage", juce::String::repeatedString ("x", 20000) } });
+        EXPECT_FALSE (written) << size;
+        EXPECT_EQ (readRaw(), before) << size;
+        EXPECT_EQ (readSetting ("skippedVersion", {}), "1.0.3");
+        EXPECT_EQ (getSettingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    }
+}
 
-    setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousSignal);
+TEST_F (SettingsFile, ANamedPipeReadsAsNoSettings)
+{
+    ASSERT_TRUE (test::makeNamedPipe (getSettingsFile()));
+    EXPECT_EQ (readSetting ("autoUpdateCheck", "1"), "1"); // at once: nobody will ever write to it
 
-    EXPECT_FALSE (written);
-    EXPECT_EQ (readRaw(), before);
-    EXPECT_EQ (readSetting ("skippedVersion", {}), "1.0.3");
-    EXPECT_EQ (getSettingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    // The next write puts a real settings file in its place.
+    ASSERT_TRUE (writeSettings ({ { "autoUpdateCheck", "0" } }));
+    EXPECT_EQ (readSetting ("autoUpdateCheck", "1"), "0");
 }
 #endif
 } // namespace

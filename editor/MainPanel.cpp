@@ -103,8 +103,8 @@ MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void
     cachedChainOrder = processor.getChainOrder();
     setSize (panelWidth, panelHeight);
 
-    updateFlow.showStoredRelease();
-    updateFlow.scheduleAutomaticCheck();
+    showStoredRelease();
+    scheduleAutomaticUpdateCheck();
 }
 
 MainPanel::~MainPanel() = default;
@@ -332,7 +332,7 @@ void MainPanel::handleSettingsMenuResult (juce::Component::SafePointer<MainPanel
             panel->presetBar.choosePackToInstall();
             return;
         case checkNow:
-            panel->updateFlow.checkForUpdates (true);
+            panel->checkForUpdates (true);
             return;
         case checkAutomatically:
             tw::toggleAutomaticUpdateChecks();

@@ -358,15 +358,31 @@ void drawSlot (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
 
 void drawGlowStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
 {
-    const auto stroke = [&] (juce::Colour c, float strokeWidth)
-    {
-        g.setColour (c);
-        g.strokePath (path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    };
+    fillGlowStroke (g, makeGlowStrokeOutlines (path, width, g.getInternalContext().getPhysicalPixelScaleFactor()), colour);
+}
 
-    stroke (colour.withAlpha ((juce::uint8) 0x14), 5.0f * width);
-    stroke (colour.withAlpha ((juce::uint8) 0x38), 2.5f * width);
-    stroke (colour, width);
+GlowStrokeOutlines makeGlowStrokeOutlines (const juce::Path& path, float width, float physicalPixelScale)
+{
+    // What Graphics::strokePath builds before it fills.
+    GlowStrokeOutlines outlines;
+    const float widths[] = { 5.0f * width, 2.5f * width, width };
+
+    for (size_t i = 0; i < outlines.passes.size(); ++i)
+        juce::PathStrokeType (widths[i], juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (outlines.passes[i], path, {}, physicalPixelScale);
+
+    return outlines;
+}
+
+void fillGlowStroke (juce::Graphics& g, const GlowStrokeOutlines& outlines, juce::Colour colour)
+{
+    const juce::Colour colours[] = { colour.withAlpha ((juce::uint8) 0x14), colour.withAlpha ((juce::uint8) 0x38), colour };
+
+    for (size_t i = 0; i < outlines.passes.size(); ++i)
+    {
+        g.setColour (colours[i]);
+        g.fillPath (outlines.passes[i]);
+    }
 }
 
 } // namespace tw

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 // The editor's shared look: colours, the embedded typeface, the two textures
 // and the painters of the recurring surfaces. Nothing here holds per-editor
 // state; the typeface and the textures are built once on first use and shared
@@ -62,5 +64,16 @@ void drawSlot (juce::Graphics&, juce::Rectangle<float> area, float cornerSize);
 
 /** A stroke with two soft glow passes under it. */
 void drawGlowStroke (juce::Graphics&, const juce::Path& path, juce::Colour colour, float width);
+
+/** The outlines of drawGlowStroke's three passes, for a context of the given
+    physical pixel scale: a caller whose path rarely changes keeps them between
+    paints and fills them with fillGlowStroke, which draws the same pixels. */
+struct GlowStrokeOutlines
+{
+    std::array<juce::Path, 3> passes;
+};
+
+GlowStrokeOutlines makeGlowStrokeOutlines (const juce::Path& path, float width, float physicalPixelScale);
+void fillGlowStroke (juce::Graphics&, const GlowStrokeOutlines&, juce::Colour colour);
 
 } // namespace tw

@@ -90,11 +90,25 @@ void Knob::refreshModulation()
         && firstSource == cachedFirstSource && locked == cachedLocked)
         return;
 
+    // While a modulator plays only the dot moves: repainting its old and new
+    // spots spares redrawing the knob's body under the whole ring.
+    const auto onlyTheDotMoved = std::abs (sum - cachedRouteSum) <= 0.001f && firstSource == cachedFirstSource
+                                 && locked == cachedLocked && firstSource >= 0 && cachedModulatedValue >= 0.0f && modulated >= 0.0f;
+
+    if (onlyTheDotMoved)
+    {
+        repaint (getDotArea (cachedModulatedValue).expanded (2.0f).getSmallestIntegerContainer());
+        repaint (getDotArea (modulated).expanded (2.0f).getSmallestIntegerContainer());
+    }
+    else
+    {
+        repaint();
+    }
+
     cachedRouteSum = sum;
     cachedModulatedValue = modulated;
     cachedFirstSource = firstSource;
     cachedLocked = locked;
-    repaint();
 }
 
 //==============================================================================
@@ -158,12 +172,18 @@ void Knob::paintRing (juce::Graphics& g)
 
     if (cachedModulatedValue >= 0.0f)
     {
-        const auto dot = juce::Rectangle<float> (6.0f, 6.0f).withCentre (ring.pointAt (cachedModulatedValue, ring.radius));
+        const auto dot = getDotArea (cachedModulatedValue);
         g.setColour (colour);
         g.fillEllipse (dot);
         g.setColour (tw::Palette::background);
         g.drawEllipse (dot, 1.0f);
     }
+}
+
+juce::Rectangle<float> Knob::getDotArea (float modulatedValue)
+{
+    const auto ring = getRingGeometry();
+    return juce::Rectangle<float> (6.0f, 6.0f).withCentre (ring.pointAt (modulatedValue, ring.radius));
 }
 
 //==============================================================================

@@ -63,6 +63,9 @@ public:
 private:
     void paintPadlock (juce::Graphics&) const;
     void paintRing (juce::Graphics&);
+
+    /** The modulated-value dot on the ring. */
+    juce::Rectangle<float> getDotArea (float modulatedValue);
     int findFirstSource() const;
 
     TarnwellAudioProcessor& processor;

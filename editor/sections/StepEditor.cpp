@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace
@@ -417,7 +418,125 @@ void StepEditor::advanceTrail()
     trail[(size_t) trailWrite] = { across, output };
     trailWrite = (trailWrite + 1) % trailSize;
     trailCount = juce::jmin (trailCount + 1, trailSize);
-    repaint();
+
+    // The bars, curve and labels stay put while the modulator plays, so a tick
+    // repaints only where the moving parts were and are; the whole editor
+    // (and the section's card under it) only when what stays put changed.
+    const auto still = getStillPicture (snapshot, position);
+    const auto moving = getMovingArea (snapshot, position);
+
+    if (still == stillPictureRepainted)
+    {
+        for (const auto& strip : movingAreaRepainted)
+            repaint (strip);
+
+        for (const auto& strip : moving)
+            repaint (strip);
+    }
+    else
+    {
+        stillPictureRepainted = still;
+        repaint();
+    }
+
+    movingAreaRepainted = moving;
+}
+
+bool StepEditor::StillPicture::operator== (const StillPicture& other) const noexcept
+{
+    const auto& a = snapshot;
+    const auto& b = other.snapshot;
+    return a.stepsMode == b.stepsMode && a.shape == b.shape && a.rateBeats == b.rateBeats && a.length == b.length
+           && a.smooth == b.smooth && a.swing == b.swing && a.phase == b.phase && a.levels == b.levels
+           && a.stepShapes == b.stepShapes && lfoCycle == other.lfoCycle && width == other.width && height == other.height;
+}
+
+StepEditor::StillPicture StepEditor::getStillPicture (const tw::ModulatorSnapshot& snapshot, double position) const
+{
+    // A random LFO wave draws the cycle it is in.
+    const auto cycle = snapshot.stepsMode ? 0.0 : std::floor (lfoCyclePosition (snapshot, position));
+    return { snapshot, cycle, getWidth(), getHeight() };
+}
+
+juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot& snapshot, double position) const
+{
+    const StepEditorLayout layout (getWidth(), getHeight(), snapshot.stepsMode);
+    const auto& bars = layout.bars;
+    auto left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+
+    const auto addColumn = [&left, &right] (float from, float to)
+    {
+        left = juce::jmin (left, from);
+        right = juce::jmax (right, to);
+    };
+
+    std::optional<float> playheadX;
+
+    if (snapshot.stepsMode)
+    {
+        const auto now = tw::stepPosition (snapshot, position);
+
+        if (now.step < snapshot.length)
+        {
+            // The running step's number, tint and bar are lit.
+            const auto x = bars.getX() + (float) now.step * layout.stepWidth;
+            addColumn (x, x + layout.stepWidth);
+            playheadX = bars.getX() + ((float) now.step + now.fraction) / (float) tw::numSteps * bars.getWidth();
+        }
+    }
+    else
+    {
+        playheadX = bars.getX() + fractionalPart (lfoCyclePosition (snapshot, position)) * bars.getWidth();
+    }
+
+    if (playheadX.has_value())
+    {
+        // The dot, and the value on either side of it.
+        addColumn (*playheadX - 38.0f, *playheadX + 38.0f);
+
+        for (int age = 0; age < countJoinedTrailPoints(); ++age)
+        {
+            const auto x = bars.getX() + trail[(size_t) ((trailWrite - 1 - age + trailSize) % trailSize)].position * bars.getWidth();
+            addColumn (x, x);
+        }
+    }
+
+    constexpr auto margin = 3.0f;
+    juce::RectangleList<int> area;
+
+    if (left <= right)
+        area.add (juce::Rectangle<float>::leftTopRightBottom (left - margin, 0.0f, right + margin, bars.getBottom() + 7.0f + margin).getSmallestIntegerContainer());
+
+    if (!snapshot.stepsMode)
+        area.add (layout.hintRow.expanded (margin).getSmallestIntegerContainer()); // "NOW" follows the output
+
+    area.clipTo (getLocalBounds());
+    return area;
+}
+
+int StepEditor::countJoinedTrailPoints() const noexcept
+{
+    for (int i = 1; i < trailCount; ++i)
+    {
+        const auto& newer = trail[(size_t) ((trailWrite - i + trailSize) % trailSize)];
+        const auto& older = trail[(size_t) ((trailWrite - i + trailSize - 1) % trailSize)];
+
+        // Stop at a wrap (the transport looped or the cycle restarted) or a jump:
+        // what lies before it is an earlier pass over the bars, and drawn over
+        // this one it would show values the curve no longer has.
+        if (older.position > newer.position || newer.position - older.position > 0.25f)
+            return i;
+    }
+
+    return trailCount;
+}
+
+std::pair<double, float> StepEditor::getShownPlayhead() const
+{
+    if (trailCount > 0)
+        return { lastTrailPosition, lastTrailValue };
+
+    return { processor.modulatorPositions[(size_t) modulatorIndex].load(), processor.modulatorOutputs[(size_t) modulatorIndex].load() };
 }
 
 std::vector<StepEditor::TrailPoint> StepEditor::getTrail() const
@@ -435,8 +554,7 @@ void StepEditor::paint (juce::Graphics& g)
 {
     const auto snapshot = getEditorSnapshot();
     const StepEditorLayout layout (getWidth(), getHeight(), snapshot.stepsMode);
-    const auto position = processor.modulatorPositions[(size_t) modulatorIndex].load();
-    const auto output = processor.modulatorOutputs[(size_t) modulatorIndex].load();
+    const auto [position, output] = getShownPlayhead();
     const auto& bars = layout.bars;
 
     tw::drawSlot (g, getLocalBounds().toFloat(), 7.0f);
@@ -479,7 +597,17 @@ void StepEditor::paint (juce::Graphics& g)
         fill.closeSubPath();
         g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.14f), 0.0f, bars.getY(), colour.withAlpha (0.0f), 0.0f, bars.getBottom(), false));
         g.fillPath (fill);
-        tw::drawGlowStroke (g, curve, colour, 1.5f);
+
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+        if (const auto still = getStillPicture (snapshot, position); !(still == curveGlowPicture) || scale != curveGlowScale)
+        {
+            curveGlow = tw::makeGlowStrokeOutlines (curve, 1.5f, scale);
+            curveGlowPicture = still;
+            curveGlowScale = scale;
+        }
+
+        tw::fillGlowStroke (g, curveGlow, colour);
     }
 
     if (playheadX.has_value())
@@ -624,16 +752,12 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.0f), 0.0f, bars.getY(), colour.withAlpha (0.5f), 0.0f, bars.getBottom(), false));
     g.fillRect (px - 0.5f, bars.getY(), 1.0f, bars.getHeight());
 
-    for (int i = 1; i < trailCount; ++i)
+    const auto joined = countJoinedTrailPoints();
+
+    for (int i = 1; i < joined; ++i)
     {
         const auto& newer = trail[(size_t) ((trailWrite - i + trailSize) % trailSize)];
         const auto& older = trail[(size_t) ((trailWrite - i + trailSize - 1) % trailSize)];
-
-        // Stop at a wrap (the transport looped or the cycle restarted) or a jump:
-        // what lies before it is an earlier pass over the bars, and drawn over
-        // this one it would show values the curve no longer has.
-        if (older.position > newer.position || newer.position - older.position > 0.25f)
-            break;
 
         g.setColour (white ((1.0f - (float) i / (float) trailCount) * 0.72f));
         g.drawLine (juce::Line<float> (toPoint (older), toPoint (newer)), 2.0f);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "editor/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 /** A step shape's icon: the outline of one step of that shape drawn in the box
@@ -48,8 +50,10 @@ public:
     /** Ends the host gestures of a level drag still in progress. */
     ~StepEditor() override;
 
-    /** Takes the modulator's published position and output into the trail,
-        repainting when either moved. Called on every refresh tick. */
+    /** Takes the modulator's published position and output into the trail.
+        When only they moved, repaints just the strips the playhead and the
+        trail covered before and cover now; when what the bars show changed,
+        repaints everything. Called on every refresh tick. */
     void advanceTrail();
 
     /** The modulator as this editor draws it: its parameters, with the rate
@@ -93,6 +97,31 @@ private:
     void endLevelGestures();
     void showStepMenu (int step);
 
+    /** The position and output the playhead stands at: the last ones taken
+        into the trail, so a paint draws what the repainted strips were
+        computed from; the processor's before the first tick. */
+    std::pair<double, float> getShownPlayhead() const;
+
+    /** How many of the newest trail points are joined by lines (the trail
+        stops at a wrap or a jump). */
+    int countJoinedTrailPoints() const noexcept;
+
+    /** Where the parts that move with the playhead lie: its line, dot, value
+        and trail, the running step's column, and in LFO mode the status text. */
+    juce::RectangleList<int> getMovingArea (const tw::ModulatorSnapshot&, double position) const;
+
+    /** What the parts that stay still while the modulator plays are drawn from. */
+    struct StillPicture
+    {
+        tw::ModulatorSnapshot snapshot;
+        double lfoCycle = 0.0;
+        int width = 0, height = 0;
+
+        bool operator== (const StillPicture&) const noexcept;
+    };
+
+    StillPicture getStillPicture (const tw::ModulatorSnapshot&, double position) const;
+
     void paintGrid (juce::Graphics&, const StepEditorLayout&) const;
     void paintSteps (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, tw::StepPosition now, juce::Path& curve) const;
     void paintShapeRow (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&) const;
@@ -115,6 +144,14 @@ private:
     std::array<TrailPoint, trailSize> trail{};
     int trailWrite = 0;
     int trailCount = 0;
+
+    StillPicture stillPictureRepainted;
+    juce::RectangleList<int> movingAreaRepainted;
+
+    // The curve's glow outlines, built again only when the curve or the pixel scale changes.
+    tw::GlowStrokeOutlines curveGlow;
+    StillPicture curveGlowPicture;
+    float curveGlowScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepEditor)
 };

@@ -55,18 +55,6 @@ struct HostRecord final
     tw::test::GestureRecorder recorded;
 };
 
-/** Records every area the editor and its children ask to repaint, and paints nothing. */
-class RepaintRecorder final : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { areas.push_back ({ 0, 0, 1 << 16, 1 << 16 }); return true; }
-    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
-    void releaseResources() override {}
-
-    std::vector<juce::Rectangle<int>> areas;
-};
-
 /** An editor on a new processor, in a throwaway home with automatic update checks off. */
 class EditorShell : public ::testing::Test
 {
@@ -432,7 +420,7 @@ TEST_F (EditorShell, AClickOnACardWritesNothing)
 TEST_F (EditorShell, AnIdleRefreshRepaintsNothingAndAChangeOnlyItsCard)
 {
     openEditor().setVisible (true); // a hidden component asks for no repaints at all
-    auto* recorder = new RepaintRecorder();
+    auto* recorder = new tw::test::RepaintRecorder();
     editor->setCachedComponentImage (recorder);
 
     for (int tick = 0; tick < 5; ++tick) // the first ticks fill the components' caches

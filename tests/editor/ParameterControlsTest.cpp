@@ -226,6 +226,38 @@ TEST_F (KnobTest, RingAndPadlockFollowTheProcessorAtRefresh)
     EXPECT_FALSE (tw::test::hasColourNear (image, padlock, tw::Palette::accent, 1, 30));
 }
 
+TEST_F (KnobTest, AMovingDotRepaintsOnlyWhereItWasAndIs)
+{
+    auto knob = makeKnob (tw::mix);
+    knob->setVisible (true);
+    processor->setParameterValue (tw::mix, 40.0f);
+    processor->setRoute (0, 0, tw::mix, 30.0f);
+    processor->modulatedValues[(size_t) tw::mix] = 0.45f;
+    knob->refreshModulation();
+
+    for (const auto value : { 0.5f, 0.62f, 0.3f, 0.31f })
+    {
+        const auto before = snapshot (*knob);
+        const auto areas = tw::test::recordRepaints (*knob, [&]
+            {
+                processor->modulatedValues[(size_t) tw::mix] = value;
+                knob->refreshModulation();
+            });
+        EXPECT_EQ (tw::test::countChangesOutside (before, snapshot (*knob), areas), 0) << value;
+        EXPECT_EQ (areas.size(), 2u) << value;
+
+        for (const auto& area : areas)
+            EXPECT_LT (area.getWidth(), knob->getWidth() / 4) << value;
+    }
+
+    // A new depth moves the span: the whole knob.
+    processor->setRoute (0, 0, tw::mix, 10.0f);
+    const auto areas = tw::test::recordRepaints (*knob, [&]
+        { knob->refreshModulation(); });
+    ASSERT_EQ (areas.size(), 1u);
+    EXPECT_TRUE (areas.front().contains (knob->getLocalBounds()));
+}
+
 TEST_F (KnobTest, SpanStopsAtTheEndOfTheTravel)
 {
     auto knob = makeKnob (tw::filter_resonance);

@@ -2,12 +2,55 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <vector>
+
 // Off-screen rendering and pixel probes shared by the editor tests.
 namespace tw::test
 {
 inline juce::Image snapshot (juce::Component& component, float scale = 1.0f)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+}
+
+/** Records every area a component and its children ask to repaint, and paints nothing. */
+class RepaintRecorder final : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { areas.push_back ({ 0, 0, 1 << 16, 1 << 16 }); return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+    void releaseResources() override {}
+
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+/** The areas a visible component (or one of its children) asks to repaint while `change` runs. */
+template <typename Change>
+std::vector<juce::Rectangle<int>> recordRepaints (juce::Component& component, Change&& change)
+{
+    auto* recorder = new RepaintRecorder();
+    component.setCachedComponentImage (recorder); // owned by the component from here
+    recorder->areas.clear();                     // installing it repaints
+    change();
+    auto areas = recorder->areas;
+    component.setCachedComponentImage (nullptr);
+    return areas;
+}
+
+/** How many pixels differ between two images of one size and lie outside all the areas. */
+inline int countChangesOutside (const juce::Image& before, const juce::Image& after, const std::vector<juce::Rectangle<int>>& areas)
+{
+    int count = 0;
+
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y)
+                && std::none_of (areas.begin(), areas.end(), [x, y] (const auto& area)
+                    { return area.contains (x, y); }))
+                ++count;
+
+    return count;
 }
 
 /** A folder next to the test program, for images a person looks at. */

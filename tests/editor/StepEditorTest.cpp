@@ -312,3 +312,59 @@ TEST_F (StepEditorTest, StepsModeTrailAndPlayheadStandAtTheRunningStep)
     const auto now = tw::stepPosition (snapshotForDrawing, processor.modulatorPositions[modulator].load());
     EXPECT_NEAR (editor.getTrail().front().position, ((float) now.step + now.fraction) / 16.0f, 1.0e-6);
 }
+
+TEST_F (StepEditorTest, APlayingTickRepaintsOnlyWhatMovedUnlessThePictureChanged)
+{
+    struct Case
+    {
+        const char* name;
+        float mode, rate;
+        int changedParam;
+        float changedValue;
+    };
+
+    // Steps at 1/8 and an LFO of two bars: the trail covers part of the bars.
+    for (const auto& c : { Case{ "steps", 1.0f, 6.0f, levelParam (3), 90.0f },
+             Case{ "lfo", 0.0f, 13.0f, tw::modParam (modulator, tw::modShape), 2.0f } })
+    {
+        setPlain (processor, tw::modParam (modulator, tw::modMode), c.mode);
+        setPlain (processor, tw::modParam (modulator, tw::modRate), c.rate);
+        setPlain (processor, tw::modParam (modulator, tw::modFollowsXy), 0.0f);
+        driver.prepare();
+        editor.setVisible (true);
+
+        const auto tick = [this]
+        {
+            play (driver, 3);
+            editor.advanceTrail();
+        };
+
+        tick();
+        int narrowTicks = 0;
+
+        for (int t = 0; t < 40; ++t)
+        {
+            const auto before = snapshot (editor);
+            const auto areas = recordRepaints (editor, tick);
+            EXPECT_EQ (countChangesOutside (before, snapshot (editor), areas), 0) << c.name << ", tick " << t;
+
+            juce::RectangleList<int> repainted;
+            for (const auto& area : areas)
+                repainted.add (area.getIntersection (editor.getLocalBounds()));
+
+            int repaintedPixels = 0;
+            for (const auto& area : repainted)
+                repaintedPixels += area.getWidth() * area.getHeight();
+
+            if (!areas.empty() && repaintedPixels < editor.getWidth() * editor.getHeight() / 2)
+                ++narrowTicks;
+        }
+
+        EXPECT_GT (narrowTicks, 30) << c.name;
+
+        setPlain (processor, c.changedParam, c.changedValue);
+        const auto areas = recordRepaints (editor, tick);
+        ASSERT_FALSE (areas.empty()) << c.name;
+        EXPECT_TRUE (areas.front().contains (editor.getLocalBounds())) << c.name << ": what stays put changed";
+    }
+}

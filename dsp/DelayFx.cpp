@@ -55,15 +55,20 @@ void DelayFx::readLines (double position, float& left, float& right) const noexc
 {
     float t;
     const auto i = splitCircularPosition (position, length, t);
+
+    if (samplesWritten >= length)
+    {
+        left = readCubicAt (lines[0].data(), length, i, t);
+        right = readCubicAt (lines[1].data(), length, i, t);
+        return;
+    }
+
     left = readLineAt (lines[0], i, t);
     right = readLineAt (lines[1], i, t);
 }
 
 float DelayFx::readLineAt (const std::vector<float>& line, int i, float t) const noexcept
 {
-    if (samplesWritten >= length)
-        return readCubicAt (line.data(), length, i, t);
-
     // Since the reset only the slots 0..samplesWritten - 1 hold audio; the rest
     // counts as the silence a cleared line would give.
     if (i >= 1 && i + 2 < samplesWritten)

@@ -38,6 +38,7 @@ public:
 private:
     /** Both lines read at one position: they share its split into index and fraction. */
     void readLines (double position, float& left, float& right) const noexcept;
+    /** A line's read while it is not yet full since the reset. */
     float readLineAt (const std::vector<float>& line, int i, float t) const noexcept;
 
     float sampleRate = 44100.0f;

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
 
 #include "HostStateChunk.h"
 #include "StateProperties.h"
@@ -89,7 +90,7 @@ bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarnwellAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -312,7 +312,7 @@ void EffectPanel::paint (juce::Graphics& g)
     const juce::Rectangle<float> area (4.0f, 4.0f, (float) juce::jmax (0, getWidth() - 8), (float) juce::jmax (0, getHeight() - 11));
     const auto on = onButton.getToggleState();
 
-    tw::drawCard (g, area, colour, on, !folded, 12.0f);
+    card.draw (g, getLocalBounds(), area, colour, on, ! folded, 12.0f);
 
     if (dragging)
     {

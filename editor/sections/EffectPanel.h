@@ -4,6 +4,7 @@
 #include "editor/controls/IconButton.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/ParamMenu.h"
+#include "editor/sections/CardCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -124,6 +125,7 @@ private:
     std::vector<std::unique_ptr<Knob>> knobs;
     bool folded = false;
     bool dragging = false;
+    CardCache card; // the drawn card: its shadow is too costly to blur under every knob's repaint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectPanel)
 };

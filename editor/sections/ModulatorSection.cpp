@@ -215,7 +215,7 @@ void ModulatorSection::refresh()
         stepEditor->advanceTrail();
 
     for (auto& tab : tabs)
-        tab->repaint();
+        tab->repaintIfChanged();
 }
 
 //==============================================================================
@@ -358,6 +358,18 @@ ModulatorSection::Tab::Tab (ModulatorSection& owner, int modulatorIndex)
 void ModulatorSection::Tab::mouseDown (const juce::MouseEvent&)
 {
     section.selectModulator (index);
+}
+
+void ModulatorSection::Tab::repaintIfChanged()
+{
+    const auto followsXy = section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f;
+    auto display = describeMode() + "|" + describeTargets() + "|" + juce::String (litMeterSegments()) + (followsXy ? "|XY" : "");
+
+    if (display != shownDisplay)
+    {
+        shownDisplay = std::move (display);
+        repaint();
+    }
 }
 
 juce::String ModulatorSection::Tab::describeMode() const

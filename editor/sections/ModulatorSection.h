@@ -59,8 +59,12 @@ public:
         /** How many of the meter's 12 segments the current output lights. */
         int litMeterSegments() const;
 
+        /** The periodic poll: repaints only when what the tab shows changed. */
+        void repaintIfChanged();
+
         ModulatorSection& section;
         const int index;
+        juce::String shownDisplay; // the texts, meter and XY badge of the last poll
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tab)
     };

@@ -1,5 +1,7 @@
 // Loads the built Tarnwell.vst3 with JUCE's own VST3 hosting and checks what a
 // DAW sees of it.
+#include "tests/support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -39,10 +41,17 @@ protected:
         ASSERT_NE (instance, nullptr) << error;
     }
 
+    // The editor installs the factory presets into the user's folder: a throwaway one here.
+    tw::test::TemporaryHome home;
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
 
 TEST_F (HostedPlugin, DescribesItselfAsTheTarnwellEffect)
 {
@@ -225,6 +234,49 @@ TEST_F (HostedPlugin, PlaysAudioThroughTheDefaultPresetWithAMovingPlayHead)
     instance->releaseResources();
     instance->setPlayHead (nullptr);
     EXPECT_GT (std::sqrt (sumOfSquares / samples), 0.01) << "the output is silent";
+}
+
+TEST_F (HostedPlugin, EditorOpensResizesAndClosesTwentyTimes)
+{
+    // The editor keeps the 1600 x 820 proportions within its limits and
+    // follows the host's resizing. (Without a window manager JUCE's host now
+    // and then lays a new window out from a stale size first, and the editor
+    // then opens at its smallest size, so the opening size is not compared
+    // with the last one here; the editor tests do that.)
+    const auto expectProportions = [] (const juce::Component& editor, int round)
+    {
+        EXPECT_GE (editor.getWidth(), 960) << "round " << round;
+        EXPECT_LE (editor.getWidth(), 2000) << "round " << round;
+        EXPECT_NEAR (editor.getHeight(), editor.getWidth() * 820.0 / 1600.0, 1.0) << "round " << round;
+    };
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (60);
+        expectProportions (*editor, round);
+
+        const auto width = round % 2 == 0 ? 1200 : 1500;
+        editor->setSize (width, juce::roundToInt (width * 820.0 / 1600.0));
+        pumpMessages (60);
+        EXPECT_EQ (editor->getWidth(), width) << "round " << round;
+        expectProportions (*editor, round);
+
+        // JUCE's own host answers the embedded window's X events with calls
+        // that must run before its window goes, as a real host's event loop
+        // runs them before it closes a window.
+        editor->setVisible (false);
+        pumpMessages (40);
+        editor->removeFromDesktop();
+        pumpMessages (40);
+        editor.reset();
+        pumpMessages (20);
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
 }
 } // namespace
 

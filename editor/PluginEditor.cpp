@@ -1,0 +1,62 @@
+#include "PluginEditor.h"
+
+#include "EditorScale.h"
+#include "presets/FactoryPresets.h"
+#include "presets/PresetApply.h"
+
+using namespace tw::editorScale;
+
+TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit),
+      processor (processorToEdit),
+      panel (processorToEdit, [this] (float scale) { setUiScale (scale); })
+{
+    const auto storedScale = fromStoredValue (processor.getStateProperty (tw::presetProperty::uiScale));
+
+    setLookAndFeel (&lookAndFeel);
+    tw::installFactoryPresets();
+
+    addAndMakeVisible (panel);
+
+    setResizable (true, true);
+    setResizeLimits (juce::roundToInt (logicalWidth * minScale), juce::roundToInt (logicalHeight * minScale),
+                     juce::roundToInt (logicalWidth * maxScale), juce::roundToInt (logicalHeight * maxScale));
+
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio ((double) logicalWidth / (double) logicalHeight);
+
+    setUiScale (storedScale);
+    startTimer (refreshIntervalMs);
+}
+
+TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
+{
+    // Every child lets go of the look-and-feel before it (and they) are destroyed.
+    setLookAndFeel (nullptr);
+}
+
+void TarnwellAudioProcessorEditor::setUiScale (float scale)
+{
+    const auto applied = sanitise (scale);
+    setSize (juce::roundToInt (logicalWidth * applied), juce::roundToInt (logicalHeight * applied));
+
+    // setSize runs resized only when the size changed; the scale is applied either way.
+    applyScaleFromWidth();
+}
+
+void TarnwellAudioProcessorEditor::resized()
+{
+    applyScaleFromWidth();
+}
+
+void TarnwellAudioProcessorEditor::applyScaleFromWidth()
+{
+    const auto scale = sanitise ((double) getWidth() / logicalWidth);
+    panel.setTransform (juce::AffineTransform::scale (scale));
+    processor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
+}
+
+void TarnwellAudioProcessorEditor::timerCallback()
+{
+    panel.refreshFromProcessor();
+}

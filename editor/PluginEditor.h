@@ -1,0 +1,42 @@
+#pragma once
+
+#include "LookAndFeel.h"
+#include "MainPanel.h"
+
+/**
+    The plug-in's window: a thin shell that owns the look-and-feel, the main
+    panel and the tooltip window. The panel always lays itself out at
+    1600 x 820 and is shown scaled by a transform; the scale follows the
+    window's width, stays within 0.6 to 1.25 and is kept in the state as
+    uiScale, so it travels with the host's project. A 33 ms timer drives the
+    panel's refresh. Message thread only.
+*/
+class TarnwellAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                           private juce::Timer
+{
+public:
+    explicit TarnwellAudioProcessorEditor (TarnwellAudioProcessor&);
+    ~TarnwellAudioProcessorEditor() override;
+
+    /** Resizes the window to the scale (clamped; not a number gives the default). */
+    void setUiScale (float scale);
+
+    void resized() override;
+
+    MainPanel& getMainPanel() noexcept { return panel; }
+
+    static constexpr int refreshIntervalMs = 33;
+
+private:
+    void timerCallback() override;
+
+    /** Scales the panel to the window's width and stores the scale. */
+    void applyScaleFromWidth();
+
+    TarnwellAudioProcessor& processor;
+    TarnwellLookAndFeel lookAndFeel;
+    MainPanel panel;
+    juce::TooltipWindow tooltipWindow { this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)
+};

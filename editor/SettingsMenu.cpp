@@ -1,0 +1,42 @@
+#include "SettingsMenu.h"
+
+#include "updates/Settings.h"
+
+namespace tw
+{
+const std::array<float, 10>& getWindowSizeScales()
+{
+    static const std::array<float, 10> scales { 0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 1.0f, 1.1f, 1.25f };
+    return scales;
+}
+
+juce::PopupMenu buildSettingsMenu (float currentScale, const juce::String& autoUpdateSetting)
+{
+    juce::PopupMenu windowSize;
+
+    for (const auto scale : getWindowSizeScales())
+    {
+        const auto id = juce::roundToInt (scale * 100.0f);
+        windowSize.addItem (id, juce::String (id) + " %", true, std::abs (currentScale - scale) < 0.01f);
+    }
+
+    juce::PopupMenu menu;
+    menu.addSubMenu ("Window size", windowSize);
+    menu.addSeparator();
+    menu.addItem (settingsMenuItem::installPack, "Install preset pack...");
+    menu.addItem (settingsMenuItem::showPresetsFolder, "Show presets folder");
+    menu.addSectionHeader ("UPDATES");
+    menu.addItem (settingsMenuItem::checkNow, "Check for updates now");
+    menu.addItem (settingsMenuItem::checkAutomatically, "Check for updates automatically", true, autoUpdateSetting != "0");
+    menu.addSeparator();
+    menu.addItem (settingsMenuItem::website, updates::getMakerHost());
+    menu.addItem (settingsMenuItem::version, "Tarnwell " + updates::currentVersion() + " by Marrowfield", false, false);
+    return menu;
+}
+
+void toggleAutomaticUpdateChecks()
+{
+    const auto wasOn = updates::readSetting ("autoUpdateCheck", "1") != "0";
+    updates::writeSettings ({ { "autoUpdateCheck", wasOn ? "0" : "1" } });
+}
+} // namespace tw

@@ -1,0 +1,214 @@
+// Starts the built standalone app on a virtual display of its own (large enough
+// for the biggest window), waits for its window, checks its size and writes a
+// screenshot of it at the default scale and at 1.25:
+// <build folder>/tests/app-screenshots/standalone@0.85.png and @1.25.png.
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <optional>
+
+namespace
+{
+constexpr int displayWidth = 2400, displayHeight = 1400;
+
+juce::File screenshotFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getChildFile ("app-screenshots");
+}
+
+/** An X server of its own: the app's window never lands off screen. */
+class VirtualDisplay final
+{
+public:
+    VirtualDisplay()
+    {
+        const juce::StringArray command { "Xvfb", "-displayfd", "1", "-nolisten", "tcp",
+                                          "-screen", "0", juce::String (displayWidth) + "x" + juce::String (displayHeight) + "x24" };
+        if (! server.start (command, juce::ChildProcess::wantStdOut))
+            return;
+
+        // Xvfb writes the display number once it is ready for clients.
+        juce::String number;
+        char c = 0;
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+        while (juce::Time::getMillisecondCounter() < giveUpAt && server.readProcessOutput (&c, 1) == 1 && c != '\n')
+            number << c;
+
+        if (number.containsOnly ("0123456789") && number.isNotEmpty())
+            name = ":" + number;
+    }
+
+    ~VirtualDisplay() { server.kill(); }
+
+    juce::String name;
+
+private:
+    juce::ChildProcess server;
+};
+
+struct FoundWindow
+{
+    Window window = 0;
+    int width = 0, height = 0;
+};
+
+std::optional<FoundWindow> findWindowNamed (Display* display, Window parent, const char* title)
+{
+    Window root = 0, parentOfParent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
+        return std::nullopt;
+
+    std::optional<FoundWindow> found;
+
+    for (unsigned int i = 0; i < count && ! found.has_value(); ++i)
+    {
+        // JUCE names its windows in UTF-8, which XFetchName does not return.
+        XTextProperty name {};
+        XWindowAttributes attributes {};
+
+        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
+        {
+            const juce::String text (juce::CharPointer_UTF8 ((const char*) name.value), (size_t) name.nitems);
+
+            if (text == title && XGetWindowAttributes (display, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
+                found = FoundWindow { children[i], attributes.width, attributes.height };
+
+            XFree (name.value);
+        }
+
+        if (! found.has_value())
+            found = findWindowNamed (display, children[i], title);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
+juce::Image grab (Display* display, const FoundWindow& found)
+{
+    auto* xImage = XGetImage (display, found.window, 0, 0, (unsigned) found.width, (unsigned) found.height, AllPlanes, ZPixmap);
+
+    if (xImage == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, found.width, found.height, false);
+
+    for (int y = 0; y < found.height; ++y)
+        for (int x = 0; x < found.width; ++x)
+        {
+            const auto pixel = XGetPixel (xImage, x, y);
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
+        }
+
+    XDestroyImage (xImage);
+    return image;
+}
+
+/** Brightest pixel (by its darkest channel) of an area: text stands out from the surfaces. */
+int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            best = std::max (best, (int) std::min ({ c.getRed(), c.getGreen(), c.getBlue() }));
+        }
+    return best;
+}
+
+class StandaloneApp : public ::testing::TestWithParam<float>
+{
+};
+
+TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
+{
+    const auto scale = GetParam();
+    tw::test::TemporaryHome home; // the app's settings, presets and state land here
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { TARNWELL_STATE_TOOL_PATH, juce::String (scale) }));
+    ASSERT_TRUE (tool.waitForProcessToFinish (60000));
+    ASSERT_EQ (tool.getExitCode(), 0u);
+
+    // Automatic update checks stay off: the test makes no network request.
+    const auto settings = home.getProgramFolder().getChildFile ("Settings.xml");
+    settings.getParentDirectory().createDirectory();
+    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\"?>\n<TARNWELL_SETTINGS autoUpdateCheck=\"0\"/>\n"));
+
+    VirtualDisplay virtualDisplay;
+    ASSERT_TRUE (virtualDisplay.name.isNotEmpty()) << "Xvfb did not start";
+
+    const auto previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    setenv ("DISPLAY", virtualDisplay.name.toRawUTF8(), 1);
+    juce::ChildProcess app;
+    const auto started = app.start (TARNWELL_STANDALONE_PATH, 0);
+    setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+    ASSERT_TRUE (started);
+
+    auto* display = XOpenDisplay (virtualDisplay.name.toRawUTF8());
+    ASSERT_NE (display, nullptr);
+
+    std::optional<FoundWindow> window;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 30000;
+
+    while (! window.has_value() && app.isRunning() && juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        juce::Thread::sleep (200);
+        window = findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
+    }
+
+    ASSERT_TRUE (window.has_value()) << "the app showed no window";
+    juce::Thread::sleep (2500); // let the editor paint
+    window = findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
+    ASSERT_TRUE (window.has_value()) << "the window went away";
+
+    // The window frames the editor with a border and puts its title bar and
+    // the app's own notice above it.
+    const auto editorWidth = juce::roundToInt (1600 * scale);
+    const auto editorHeight = juce::roundToInt (820 * scale);
+    const auto border = (window->width - editorWidth) / 2;
+    EXPECT_GE (border, 0);
+    EXPECT_LE (border, 8);
+    EXPECT_GE (window->height, editorHeight + 2 * border);
+
+    const auto image = grab (display, *window);
+    XCloseDisplay (display);
+    app.kill();
+    ASSERT_TRUE (image.isValid());
+
+    const auto folder = screenshotFolder();
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("standalone@" + juce::String (scale) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+
+    // The editor's title, the master card's caption and the lowest master
+    // knob's caption are drawn as light text where they belong.
+    const auto left = border, top = window->height - editorHeight - border;
+    const auto at = [&] (int x, int y, int w, int h)
+    {
+        return juce::Rectangle<int> (x, y, w, h).toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().translated (left, top);
+    };
+    EXPECT_GT (brightestIn (image, at (90, 10, 200, 30)), 180) << "title";
+    EXPECT_GT (brightestIn (image, at (1476, 436, 104, 34)), 100) << "MASTER";
+    EXPECT_GT (brightestIn (image, at (1488, 682, 80, 14)), 80) << "OUTPUT knob caption";
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, StandaloneApp, ::testing::Values (0.85f, 1.25f));
+} // namespace

@@ -1,0 +1,34 @@
+// tarnwell_standalone_state SCALE
+// Writes the plug-in state that the standalone app restores when it starts (its
+// "filterState" setting), made from a new processor with uiScale SCALE, into
+// the settings file the app reads. Returns 0 when the file was written.
+#include "core/PluginProcessor.h"
+#include "presets/PresetApply.h"
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+        return 2;
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::MemoryBlock state;
+    {
+        TarnwellAudioProcessor processor;
+        processor.setStateProperty (tw::presetProperty::uiScale, juce::String (argv[1]).getDoubleValue());
+        processor.getStateInformation (state);
+    }
+
+    // The options the standalone app stores its settings with.
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tarnwell";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+   #if JUCE_LINUX || JUCE_BSD
+    options.folderName = "~/.config";
+   #endif
+
+    juce::PropertiesFile settings (options);
+    settings.setValue ("filterState", state.toBase64Encoding());
+    return settings.save() ? 0 : 1;
+}

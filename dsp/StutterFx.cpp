@@ -68,7 +68,8 @@ void StutterFx::capture (int newestIndex) noexcept
     recordings[current.recording].begin (history, newestIndex, preRollFrames (fadeLength));
 }
 
-void StutterFx::readSlice (const StutterSlice& slice, double sliceLength, double pitchRate, float (&frame)[2]) const noexcept
+void StutterFx::readSlice (const StutterSlice& slice, double sliceLength, double pitchRate,
+                           float (&frame)[2]) const noexcept
 {
     const auto rate = slice.repeats > 0 ? pitchRate : 1.0;
     const auto& recording = recordings[slice.recording];

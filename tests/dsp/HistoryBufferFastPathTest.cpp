@@ -140,7 +140,8 @@ TEST (HistoryBuffer, PairedReadsMatchOneReadPerChannelToTheBit)
 
     for (const auto speed : { 1.0, -1.0, 1.5, 3.0 })
     {
-        for (const auto position : { 0.0, 0.5, 1.25, length - 1.5, length - 0.25, length + 2.75, -0.5, -length - 3.5, 7.0 * length + 0.125 })
+        for (const auto position : { 0.0, 0.5, 1.25, length - 1.5, length - 0.25, length + 2.75,
+                                     -0.5, -length - 3.5, 7.0 * length + 0.125 })
         {
             float frame[2];
             history.readBoth (position, speed, frame);

@@ -51,16 +51,26 @@ void DelayFx::reset() noexcept
     stage2 = -1.0f;
 }
 
-float DelayFx::readLine (const std::vector<float>& line, double position) const noexcept
+void DelayFx::readLines (double position, float& left, float& right) const noexcept
 {
-    if (samplesWritten >= length)
-        return readCubic (line, position);
-
-    // Since the reset only the slots 0..samplesWritten - 1 hold audio; the rest
-    // counts as the silence a cleared line would give.
     float t;
     const auto i = splitCircularPosition (position, length, t);
 
+    if (samplesWritten >= length)
+    {
+        left = readCubicAt (lines[0].data(), length, i, t);
+        right = readCubicAt (lines[1].data(), length, i, t);
+        return;
+    }
+
+    left = readLineAt (lines[0], i, t);
+    right = readLineAt (lines[1], i, t);
+}
+
+float DelayFx::readLineAt (const std::vector<float>& line, int i, float t) const noexcept
+{
+    // Since the reset only the slots 0..samplesWritten - 1 hold audio; the rest
+    // counts as the silence a cleared line would give.
     if (i >= 1 && i + 2 < samplesWritten)
         return cubicInterpolate (line[(size_t) i - 1], line[(size_t) i], line[(size_t) i + 1], line[(size_t) i + 2], t);
 
@@ -100,8 +110,8 @@ void DelayFx::process (float* const* channels, int numChannels, int numSamples,
         const auto c = toneRamp.next();
 
         const auto position = writeIndex - (double) stage2;
-        const auto rawL = readLine (lines[0], position);
-        const auto rawR = readLine (lines[1], position);
+        float rawL, rawR;
+        readLines (position, rawL, rawR);
         toneState[0] = flushTiny (toneState[0] + (rawL - toneState[0]) * c);
         toneState[1] = flushTiny (toneState[1] + (rawR - toneState[1]) * c);
         const auto toneL = toneState[0], toneR = toneState[1];

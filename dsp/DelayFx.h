@@ -36,7 +36,10 @@ public:
     size_t getMemoryBytes() const noexcept { return 2 * (size_t) length * sizeof (float); }
 
 private:
-    float readLine (const std::vector<float>& line, double position) const noexcept;
+    /** Both lines read at one position: they share its split into index and fraction. */
+    void readLines (double position, float& left, float& right) const noexcept;
+    /** A line's read while it is not yet full since the reset. */
+    float readLineAt (const std::vector<float>& line, int i, float t) const noexcept;
 
     float sampleRate = 44100.0f;
     float stage1 = 0.0f, stage2 = -1.0f; // delay time in samples, two cascaded smoothers

@@ -174,6 +174,15 @@ float HistoryBuffer::read (int channel, double position, double speed) const noe
     return readCubic (lines[copyForSpeed (copyCount, speed)][channel], position);
 }
 
+void HistoryBuffer::readBoth (double position, double speed, float (&frame)[2]) const noexcept
+{
+    const auto& copy = lines[copyForSpeed (copyCount, speed)];
+    float t;
+    const auto i = splitCircularPosition (position, length, t);
+    frame[0] = readCubicAt (copy[0].data(), length, i, t);
+    frame[1] = readCubicAt (copy[1].data(), length, i, t);
+}
+
 void HistoryBuffer::snapToZero() noexcept
 {
     if (copyCount > 1)

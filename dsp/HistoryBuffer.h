@@ -75,6 +75,9 @@ public:
     /** Cubic read of the copy that suits the read speed. */
     float read (int channel, double position, double speed) const noexcept;
 
+    /** Both channels read at one position, as two `read` calls give them. */
+    void readBoth (double position, double speed, float (&frame)[2]) const noexcept;
+
     /** The copy a read at `speed` uses: the input up to 1.01x, then the copy
         low-passed at 0.2 of the rate up to 2.01x, then the one at 0.1.
     */

@@ -30,11 +30,21 @@ void ReverseFx::reset() noexcept
     armed = fresh = false;
 }
 
-float ReverseFx::readSegment (const ReverseSegment& segment, int channel, double maximumAge) const noexcept
+void ReverseFx::readSegment (const ReverseSegment& segment, double maximumAge, float (&frame)[2]) const noexcept
 {
     // Fades out as the segment nears the oldest audio it may reach.
     const auto envelope = std::clamp ((float) ((maximumAge - segment.age) / fadeLength), 0.0f, 1.0f);
-    return envelope > 0.0f ? history.read (channel, segment.start - segment.age, 1.0) * envelope : 0.0f;
+
+    if (envelope > 0.0f)
+    {
+        history.readBoth (segment.start - segment.age, 1.0, frame);
+        frame[0] *= envelope;
+        frame[1] *= envelope;
+    }
+    else
+    {
+        frame[0] = frame[1] = 0.0f;
+    }
 }
 
 void ReverseFx::process (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
@@ -83,18 +93,14 @@ void ReverseFx::run (float* const* channels, int numChannels, int numSamples, co
             const auto oldWeight = ! fading ? 0.0f : previous.active ? std::sin (x * halfPi) : x;
             const auto newWeight = ! fading ? 1.0f : previous.active ? std::cos (x * halfPi) : 1.0f - x;
 
+            float s[2], old[2] { input[0], input[1] };
+            readSegment (current, maximumAge, s);
+
+            if (fading && previous.active)
+                readSegment (previous, maximumAge, old);
+
             for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto s = readSegment (current, ch, maximumAge);
-
-                if (fading)
-                {
-                    const auto old = previous.active ? readSegment (previous, ch, maximumAge) : input[ch];
-                    s = old * oldWeight + s * newWeight;
-                }
-
-                channels[ch][k] = s;
-            }
+                channels[ch][k] = fading ? old[ch] * oldWeight + s[ch] * newWeight : s[ch];
         }
 
         current.age += 1.0;

@@ -43,7 +43,8 @@ private:
     template <bool audible>
     void run (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
               double lengthBeats) noexcept;
-    float readSegment (const ReverseSegment& segment, int channel, double maximumAge) const noexcept;
+    /** Both channels of the segment at its current age. */
+    void readSegment (const ReverseSegment& segment, double maximumAge, float (&frame)[2]) const noexcept;
 
     double sampleRate = 44100.0;
     double fadeLength = 220.5;

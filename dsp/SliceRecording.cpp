@@ -46,9 +46,12 @@ void SliceRecording::append (const HistoryBuffer& history, int index) noexcept
         copyFrame (history, index);
 }
 
-float SliceRecording::read (int channel, double offset, double speed) const noexcept
+void SliceRecording::readBoth (double offset, double speed, float (&frame)[2]) const noexcept
 {
     const auto copy = std::min (HistoryBuffer::copyForSpeed (HistoryBuffer::maxCopies, speed), copies - 1);
-    return readCubic (lines[copy][channel], origin + offset);
+    float t;
+    const auto i = splitCircularPosition (origin + offset, capacity, t);
+    frame[0] = readCubicAt (lines[copy][0].data(), capacity, i, t);
+    frame[1] = readCubicAt (lines[copy][1].data(), capacity, i, t);
 }
 } // namespace tw

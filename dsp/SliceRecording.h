@@ -27,8 +27,8 @@ public:
     /** Appends the history frame `index` (the one just written) while room is left. */
     void append (const HistoryBuffer& history, int index) noexcept;
 
-    /** Cubic read at `offset` samples from the slice's first sample. */
-    float read (int channel, double offset, double speed) const noexcept;
+    /** Cubic read of both channels at `offset` samples from the slice's first sample. */
+    void readBoth (double offset, double speed, float (&frame)[2]) const noexcept;
 
     size_t getMemoryBytes() const noexcept { return copies * 2 * (size_t) capacity * sizeof (float); }
 

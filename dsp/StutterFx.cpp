@@ -68,21 +68,26 @@ void StutterFx::capture (int newestIndex) noexcept
     recordings[current.recording].begin (history, newestIndex, preRollFrames (fadeLength));
 }
 
-float StutterFx::readSlice (const StutterSlice& slice, int channel, double sliceLength, double pitchRate) const noexcept
+void StutterFx::readSlice (const StutterSlice& slice, double sliceLength, double pitchRate,
+                           float (&frame)[2]) const noexcept
 {
     const auto rate = slice.repeats > 0 ? pitchRate : 1.0;
     const auto& recording = recordings[slice.recording];
-    auto y = recording.read (channel, slice.position, rate);
+    recording.readBoth (slice.position, rate, frame);
 
     if (slice.position > sliceLength - fadeLength)
     {
         // Joins the slice end to the audio just before its start, so the wrap is seamless.
-        const auto before = recording.read (channel, slice.position - sliceLength, rate);
+        float before[2];
+        recording.readBoth (slice.position - sliceLength, rate, before);
         const auto t = (float) ((sliceLength - slice.position) / fadeLength);
-        y = before * (1.0f - t) + y * t;
+
+        for (int ch = 0; ch < 2; ++ch)
+            frame[ch] = before[ch] * (1.0f - t) + frame[ch] * t;
     }
 
-    return y * slice.gain;
+    for (auto& y : frame)
+        y *= slice.gain;
 }
 
 void StutterFx::advanceSlice (StutterSlice& slice, double sliceLength, double pitchRate, float decayFactor) const noexcept
@@ -161,18 +166,14 @@ void StutterFx::run (float* const* channels, int numChannels, int numSamples, co
             const auto oldWeight = fading ? std::sin (theta) : 0.0f;
             const auto newWeight = fading ? std::cos (theta) : 1.0f;
 
+            float y[2], old[2] { input[0], input[1] };
+            readSlice (current, sliceLength, pitchRate, y);
+
+            if (fading && previous.active)
+                readSlice (previous, sliceLength, pitchRate, old);
+
             for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto y = readSlice (current, ch, sliceLength, pitchRate);
-
-                if (fading)
-                {
-                    const auto old = previous.active ? readSlice (previous, ch, sliceLength, pitchRate) : input[ch];
-                    y = y * newWeight + old * oldWeight;
-                }
-
-                channels[ch][k] = y;
-            }
+                channels[ch][k] = fading ? y[ch] * newWeight + old[ch] * oldWeight : y[ch];
         }
 
         advanceSlice (current, sliceLength, pitchRate, decayFactor);

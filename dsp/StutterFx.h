@@ -56,7 +56,7 @@ private:
     template <bool audible>
     void run (float* const* channels, int numChannels, int numSamples, const BlockTiming& timing,
               double lengthBeats, double repeatBeats, float decay, float pitch) noexcept;
-    float readSlice (const StutterSlice& slice, int channel, double sliceLength, double pitchRate) const noexcept;
+    void readSlice (const StutterSlice& slice, double sliceLength, double pitchRate, float (&frame)[2]) const noexcept;
     void advanceSlice (StutterSlice& slice, double sliceLength, double pitchRate, float decayFactor) const noexcept;
     void capture (int newestIndex) noexcept;
 

@@ -113,10 +113,12 @@ void TapeStopFx::run (float* const* channels, int numChannels, int numSamples, c
         {
             const auto fade = progress > 0.9 ? (float) ((1.0 - progress) / 0.1) : 1.0f;
             const auto at = std::min (readPosition, headPosition - readGuard);
-            channels[0][i] = history.read (0, at, 1.0) * fade;
+            float frame[2];
+            history.readBoth (at, 1.0, frame);
+            channels[0][i] = frame[0] * fade;
 
             if (stereo)
-                channels[1][i] = history.read (1, at, 1.0) * fade;
+                channels[1][i] = frame[1] * fade;
         }
 
         readPosition += speed.at (1.0 - progress);

@@ -67,10 +67,12 @@ TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
     left.reserve ((size_t) (blockSize * numBlocks));
     right.reserve ((size_t) (blockSize * numBlocks));
     std::atomic<bool> finished { false };
+    std::atomic<int> changes { 0 };
 
     std::thread audioThread ([&]
     {
-        for (int block = 0; block < numBlocks; ++block)
+        // However fast the engine runs, the audio lasts until enough changes have met it.
+        for (int block = 0; block < numBlocks || changes.load() <= 20; ++block)
         {
             driver.processBlock (input.data(), blockSize);
             left.insert (left.end(), driver.buffer.getReadPointer (0), driver.buffer.getReadPointer (0) + blockSize);
@@ -81,7 +83,6 @@ TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
     });
 
     juce::Random random (17);
-    int changes = 0;
 
     while (! finished)
     {
@@ -107,7 +108,7 @@ TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
     }
 
     audioThread.join();
-    ASSERT_GT (changes, 20) << "the changes overlapped the audio";
+    ASSERT_GT (changes.load(), 20) << "the changes overlapped the audio";
 
     const auto unity = 0.5f;
     const auto start = processor.getLatencySamples() + 64; // the input steps on from silence at the start

@@ -1,5 +1,6 @@
-// The history's filtered copies against the plain computation: one JUCE biquad
-// object per stage, per channel and per copy, fed sample by sample.
+// The history's filtered copies and paired reads against the plain computation:
+// one JUCE biquad object per stage, per channel and per copy, fed sample by
+// sample, and one read per channel.
 #include "KernelTestSupport.h"
 
 #include "dsp/HistoryBuffer.h"
@@ -124,5 +125,29 @@ TEST (HistoryBuffer, PushAndWriteAgreeWithPushBlock)
     for (int copy = 0; copy < 3; ++copy)
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_EQ (a.getLine (copy, ch), b.getLine (copy, ch));
+}
+
+TEST (HistoryBuffer, PairedReadsMatchOneReadPerChannelToTheBit)
+{
+    // The time effects read both channels at one position: each copy, wraps
+    // either way and positions far outside the line.
+    HistoryBuffer history;
+    history.prepare (0.01, 48000.0, true);
+    const auto input = whiteNoise (2, 1500, 9, 0.9f);
+    const float* channels[] { input[0].data(), input[1].data() };
+    history.pushBlock (channels, 2, 1500);
+    const auto length = (double) history.getLength();
+
+    for (const auto speed : { 1.0, -1.0, 1.5, 3.0 })
+    {
+        for (const auto position : { 0.0, 0.5, 1.25, length - 1.5, length - 0.25, length + 2.75,
+                                     -0.5, -length - 3.5, 7.0 * length + 0.125 })
+        {
+            float frame[2];
+            history.readBoth (position, speed, frame);
+            EXPECT_EQ (frame[0], history.read (0, position, speed)) << position << " at " << speed;
+            EXPECT_EQ (frame[1], history.read (1, position, speed)) << position << " at " << speed;
+        }
+    }
 }
 } // namespace tw::test

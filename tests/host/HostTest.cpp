@@ -177,6 +177,27 @@ TEST_F (HostedPlugin, StateSurvivesARoundTrip)
     EXPECT_NEAR (params[262]->getValue(), 0.1f, 1.0e-4f);
 }
 
+TEST_F (HostedPlugin, EveryParameterReadsBackItsStoredValueAfterARestore)
+{
+    // A host may leave any parameter, switches included, between its steps.
+    auto& params = instance->getParameters();
+    juce::MemoryBlock chunk;
+    instance->getStateInformation (chunk);
+
+    std::vector<float> stored;
+    for (auto* param : params)
+        stored.push_back (param->getValue());
+
+    for (auto* param : params)
+        param->setValueNotifyingHost (0.77f);
+
+    instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    // The last parameter is the wrapper's own bypass switch, outside the state.
+    for (int i = 0; i + 1 < params.size(); ++i)
+        EXPECT_NEAR (params[i]->getValue(), stored[(size_t) i], 1.0e-6f) << params[i]->getName (64);
+}
+
 TEST_F (HostedPlugin, PlaysAudioThroughTheDefaultPresetWithAMovingPlayHead)
 {
     // A transport at 124 bpm that moves with every block, as a DAW's does.

@@ -89,6 +89,10 @@ void ModulationEngine::refreshSnapshot() noexcept
     // odd or moving count means what is read may be half old, half new.
     const auto generation = processor.stateGeneration.load();
 
+    std::array<uint32_t, numRoutes> routeWritesBefore;
+    for (size_t r = 0; r < routeWritesBefore.size(); ++r)
+        routeWritesBefore[r] = processor.routeWrites[r].load();
+
     // One load per parameter, in index order, so each route's source is read
     // before its target and depth.
     for (size_t i = 0; i < fresh.values.size(); ++i)
@@ -101,10 +105,14 @@ void ModulationEngine::refreshSnapshot() noexcept
     // writing source first. Reading the source again after the other two fields
     // catches both: if it still holds what was read first, no write of this
     // route's source fell between the reads, so target and depth belong to it.
+    // A route cleared and made again between the reads has the same source:
+    // the route's write count, even and unchanged, rules that out.
     for (int r = 0; r < numRoutes; ++r)
     {
         const auto source = (size_t) routeParam (r, routeSource);
-        fresh.routeSettled[(size_t) r] = raw[source]->load() == fresh.values[source];
+        const auto writes = routeWritesBefore[(size_t) r];
+        fresh.routeSettled[(size_t) r] = raw[source]->load() == fresh.values[source]
+                                         && (writes & 1) == 0 && processor.routeWrites[(size_t) r].load() == writes;
     }
 
     if ((generation & 1) == 0 && processor.stateGeneration.load() == generation)

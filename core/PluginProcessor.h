@@ -156,6 +156,11 @@ public:
     /** Switches route 0..15 off and resets its target and depth. Message thread. */
     void clearRoute (int route);
 
+    /** Per route, raised before and after setRoute and clearRoute write its three
+        parameters: the engine skips a route whose count was odd or moved while
+        it read them, so it never mixes fields of two writes. */
+    std::array<std::atomic<uint32_t>, tw::numRoutes> routeWrites {};
+
     /** The summed depths (1 = +100 %) of the active routes on the parameter. Message thread. */
     float sumRouteAmounts (int paramIndex) const;
 

@@ -62,8 +62,20 @@ int TarnwellAudioProcessor::addRoute (int source, int paramIndex)
     return -1;
 }
 
+namespace
+{
+// Holds a route's write count odd while its three parameters are written.
+struct RouteWriteScope
+{
+    explicit RouteWriteScope (std::atomic<uint32_t>& c) : count (c) { ++count; }
+    ~RouteWriteScope() { ++count; }
+    std::atomic<uint32_t>& count;
+};
+} // namespace
+
 void TarnwellAudioProcessor::setRoute (int route, int source, int paramIndex, float depth)
 {
+    const RouteWriteScope writing (routeWrites[(size_t) route]);
     setParameterValue (tw::routeParam (route, tw::routeTarget), (float) tw::targetEntryOf (paramIndex));
     setParameterValue (tw::routeParam (route, tw::routeDepth), depth);
     setParameterValue (tw::routeParam (route, tw::routeSource), (float) (source + 1));
@@ -71,6 +83,7 @@ void TarnwellAudioProcessor::setRoute (int route, int source, int paramIndex, fl
 
 void TarnwellAudioProcessor::clearRoute (int route)
 {
+    const RouteWriteScope writing (routeWrites[(size_t) route]);
     setParameterValue (tw::routeParam (route, tw::routeSource), offValue);
     setParameterValue (tw::routeParam (route, tw::routeTarget), 0.0f);
     setParameterValue (tw::routeParam (route, tw::routeDepth), freshDepth);

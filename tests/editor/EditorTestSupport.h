@@ -153,7 +153,8 @@ inline bool writeGalleryImage (const juce::Image& image, const juce::String& fol
 {
     const auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (folder);
 
-    if (!dir.createDirectory())
+    // Gallery tests run in parallel processes: another may make the folder first.
+    if (!dir.createDirectory() && !dir.isDirectory())
         return false;
 
     const auto file = dir.getChildFile (name);

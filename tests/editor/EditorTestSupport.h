@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "tests/core/ProcessorDriver.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -151,15 +152,6 @@ inline float plainValue (const TarnwellAudioProcessor& processor, int index)
 /** Writes a PNG under <build folder>/tests/<folder>/<name>. */
 inline bool writeGalleryImage (const juce::Image& image, const juce::String& folder, const juce::String& name)
 {
-    const auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (folder);
-
-    // Gallery tests run in parallel processes: another may make the folder first.
-    if (!dir.createDirectory() && !dir.isDirectory())
-        return false;
-
-    const auto file = dir.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    return writePng (image, galleryFolder (folder).getChildFile (name));
 }
 } // namespace tw::test

@@ -56,6 +56,7 @@ inline int countChangesOutside (const juce::Image& before, const juce::Image& af
 /** A folder next to the test program, for images a person looks at. */
 inline juce::File galleryFolder (const juce::String& name)
 {
+    // Gallery tests run in parallel processes: another may make the folder first.
     auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
     folder.createDirectory();
     return folder;

@@ -363,13 +363,32 @@ void ModulatorSection::Tab::mouseDown (const juce::MouseEvent&)
 void ModulatorSection::Tab::repaintIfChanged()
 {
     const auto followsXy = section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f;
-    auto display = describeMode() + "|" + describeTargets() + "|" + juce::String (litMeterSegments()) + (followsXy ? "|XY" : "");
+    auto texts = describeMode() + "|" + describeTargets() + (followsXy ? "|XY" : "");
+    const auto lit = litMeterSegments();
 
-    if (display != shownDisplay)
+    if (texts != shownTexts)
     {
-        shownDisplay = std::move (display);
+        shownTexts = std::move (texts);
+        shownLitSegments = lit;
         repaint();
     }
+    else if (lit != shownLitSegments)
+    {
+        // The running meter moves on every tick while the modulator plays.
+        shownLitSegments = lit;
+        repaint (getRows().meter.getSmallestIntegerContainer().expanded (1));
+    }
+}
+
+ModulatorSection::Tab::Rows ModulatorSection::Tab::getRows() const
+{
+    auto content = juce::Rectangle<float> (12.0f, 8.0f, juce::jmax (0.0f, (float) getWidth() - 24.0f), juce::jmax (0.0f, (float) getHeight() - 16.0f));
+    Rows rows;
+    rows.name = content.removeFromTop (juce::jmin (content.getHeight(), 18.0f));
+    rows.mode = content.removeFromTop (juce::jmin (content.getHeight(), 14.0f));
+    rows.targets = content.removeFromTop (juce::jmin (content.getHeight(), 14.0f));
+    rows.meter = content.removeFromBottom (juce::jmin (content.getHeight(), 5.0f));
+    return rows;
 }
 
 juce::String ModulatorSection::Tab::describeMode() const
@@ -441,8 +460,8 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
         }
     }
 
-    auto content = juce::Rectangle<float> (12.0f, 8.0f, juce::jmax (0.0f, w - 24.0f), juce::jmax (0.0f, h - 16.0f));
-    auto line1 = content.removeFromTop (juce::jmin (content.getHeight(), 18.0f));
+    const auto rows = getRows();
+    auto line1 = rows.name;
 
     if (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f)
     {
@@ -461,11 +480,11 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
 
     g.setFont (tw::makeUiFont (10.0f));
     g.setColour (tw::Palette::text.withAlpha (0.75f));
-    g.drawText (describeMode(), content.removeFromTop (juce::jmin (content.getHeight(), 14.0f)), juce::Justification::centredLeft, true);
+    g.drawText (describeMode(), rows.mode, juce::Justification::centredLeft, true);
     g.setColour (tw::Palette::textDim);
-    g.drawText (describeTargets(), content.removeFromTop (juce::jmin (content.getHeight(), 14.0f)), juce::Justification::centredLeft, true);
+    g.drawText (describeTargets(), rows.targets, juce::Justification::centredLeft, true);
 
-    const auto meter = content.removeFromBottom (juce::jmin (content.getHeight(), 5.0f));
+    const auto& meter = rows.meter;
     const auto lit = litMeterSegments();
     const auto segment = meter.getWidth() / 12.0f;
 

@@ -59,12 +59,22 @@ public:
         /** How many of the meter's 12 segments the current output lights. */
         int litMeterSegments() const;
 
-        /** The periodic poll: repaints only when what the tab shows changed. */
+        /** The periodic poll: repaints only when what the tab shows changed,
+            only the meter when nothing else did. */
         void repaintIfChanged();
+
+        /** Where the name, the two lines under it and the meter lie. */
+        struct Rows
+        {
+            juce::Rectangle<float> name, mode, targets, meter;
+        };
+
+        Rows getRows() const;
 
         ModulatorSection& section;
         const int index;
-        juce::String shownDisplay; // the texts, meter and XY badge of the last poll
+        juce::String shownTexts; // the texts and XY badge of the last poll
+        int shownLitSegments = -1;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tab)
     };

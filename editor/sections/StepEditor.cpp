@@ -1,6 +1,7 @@
 #include "StepEditor.h"
 
 #include "MenuTexts.h"
+#include "editor/ScreenBackdrop.h"
 #include "editor/Theme.h"
 
 #include <algorithm>
@@ -425,6 +426,8 @@ void StepEditor::advanceTrail()
     const auto still = getStillPicture (snapshot, position);
     const auto moving = getMovingArea (snapshot, position);
 
+    setOpaque (!backdropUnusable && tw::screenBackdrop::findPlacement (*this).has_value());
+
     if (still == stillPictureRepainted)
     {
         for (const auto& strip : movingAreaRepainted)
@@ -453,9 +456,23 @@ bool StepEditor::StillPicture::operator== (const StillPicture& other) const noex
 
 StepEditor::StillPicture StepEditor::getStillPicture (const tw::ModulatorSnapshot& snapshot, double position) const
 {
-    // A random LFO wave draws the cycle it is in.
-    const auto cycle = snapshot.stepsMode ? 0.0 : std::floor (lfoCyclePosition (snapshot, position));
+    // A random LFO wave draws the cycle it is in; the other waves repeat every cycle.
+    const auto random = !snapshot.stepsMode && (snapshot.shape == tw::lfoRandom || snapshot.shape == tw::lfoSmoothRandom);
+    const auto cycle = random ? std::floor (lfoCyclePosition (snapshot, position)) : 0.0;
     return { snapshot, cycle, getWidth(), getHeight() };
+}
+
+std::optional<float> StepEditor::getPlayheadX (const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position) const
+{
+    const auto& bars = layout.bars;
+
+    if (!snapshot.stepsMode)
+        return bars.getX() + fractionalPart (lfoCyclePosition (snapshot, position)) * bars.getWidth();
+
+    if (const auto now = tw::stepPosition (snapshot, position); now.step < snapshot.length)
+        return bars.getX() + ((float) now.step + now.fraction) / (float) tw::numSteps * bars.getWidth();
+
+    return std::nullopt;
 }
 
 juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot& snapshot, double position) const
@@ -470,24 +487,17 @@ juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot&
         right = juce::jmax (right, to);
     };
 
-    std::optional<float> playheadX;
-
     if (snapshot.stepsMode)
     {
-        const auto now = tw::stepPosition (snapshot, position);
-
-        if (now.step < snapshot.length)
+        if (const auto step = getRunningStep (snapshot, position); step < snapshot.length)
         {
             // The running step's number, tint and bar are lit.
-            const auto x = bars.getX() + (float) now.step * layout.stepWidth;
+            const auto x = bars.getX() + (float) step * layout.stepWidth;
             addColumn (x, x + layout.stepWidth);
-            playheadX = bars.getX() + ((float) now.step + now.fraction) / (float) tw::numSteps * bars.getWidth();
         }
     }
-    else
-    {
-        playheadX = bars.getX() + fractionalPart (lfoCyclePosition (snapshot, position)) * bars.getWidth();
-    }
+
+    const auto playheadX = getPlayheadX (layout, snapshot, position);
 
     if (playheadX.has_value())
     {
@@ -555,38 +565,50 @@ void StepEditor::paint (juce::Graphics& g)
     const auto snapshot = getEditorSnapshot();
     const StepEditorLayout layout (getWidth(), getHeight(), snapshot.stepsMode);
     const auto [position, output] = getShownPlayhead();
+
+    if (isOpaque() && drawStillFromBackdrop (g, layout, snapshot, position))
+    {
+        paintPlayhead (g, layout, snapshot, position, output);
+        paintStatus (g, layout, snapshot, output, false, true);
+        return;
+    }
+
+    paintStill (g, layout, snapshot, position, getRunningStep (snapshot, position));
+    paintPlayhead (g, layout, snapshot, position, output);
+    paintStatus (g, layout, snapshot, output, true, true);
+}
+
+int StepEditor::getRunningStep (const tw::ModulatorSnapshot& snapshot, double position) const
+{
+    return snapshot.stepsMode ? tw::stepPosition (snapshot, position).step : -1;
+}
+
+void StepEditor::paintStill (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position, int runningStep)
+{
     const auto& bars = layout.bars;
 
     tw::drawSlot (g, getLocalBounds().toFloat(), 7.0f);
     paintGrid (g, layout);
 
     juce::Path curve;
-    std::optional<float> playheadX;
+    const auto still = getStillPicture (snapshot, position);
 
     if (snapshot.stepsMode)
     {
-        const auto now = tw::stepPosition (snapshot, position);
-        paintSteps (g, layout, snapshot, now, curve);
+        paintSteps (g, layout, snapshot, runningStep, curve);
         paintShapeRow (g, layout, snapshot);
-
-        if (now.step < snapshot.length)
-            playheadX = bars.getX() + ((float) now.step + now.fraction) / (float) tw::numSteps * bars.getWidth();
     }
     else
     {
-        const auto cycles = lfoCyclePosition (snapshot, position);
-        const auto cycle = std::floor (cycles);
-
         for (int i = 0; i <= lfoPreviewPoints; ++i)
         {
             const auto t = (float) i / (float) lfoPreviewPoints;
-            const auto v = tw::lfoShape (snapshot.shape, cycle + juce::jmin (t, 0.99999f), modulatorIndex);
+            const auto v = tw::lfoShape (snapshot.shape, still.lfoCycle + juce::jmin (t, 0.99999f), modulatorIndex);
             const juce::Point<float> point (bars.getX() + t * bars.getWidth(), bars.getBottom() - v * bars.getHeight());
             i == 0 ? curve.startNewSubPath (point) : curve.lineTo (point);
         }
 
         paintLfoLabels (g, layout);
-        playheadX = bars.getX() + (float) (cycles - cycle) * bars.getWidth();
     }
 
     if (!curve.isEmpty())
@@ -600,7 +622,7 @@ void StepEditor::paint (juce::Graphics& g)
 
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-        if (const auto still = getStillPicture (snapshot, position); !(still == curveGlowPicture) || scale != curveGlowScale)
+        if (!(still == curveGlowPicture) || scale != curveGlowScale)
         {
             curveGlow = tw::makeGlowStrokeOutlines (curve, 1.5f, scale);
             curveGlowPicture = still;
@@ -609,11 +631,57 @@ void StepEditor::paint (juce::Graphics& g)
 
         tw::fillGlowStroke (g, curveGlow, colour);
     }
+}
 
-    if (playheadX.has_value())
-        paintPlayhead (g, layout, *playheadX, output);
+bool StepEditor::drawStillFromBackdrop (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position)
+{
+    namespace sb = tw::screenBackdrop;
+    const auto placement = sb::findPlacement (*this);
 
-    paintStatus (g, layout, snapshot, output);
+    if (!placement.has_value())
+        return false;
+
+    const auto renderStill = [&] (juce::Rectangle<int> pixels, int runningStep)
+    {
+        return sb::render (*this, pixels, [&] (juce::Graphics& still)
+            {
+                paintStill (still, layout, snapshot, position, runningStep);
+                paintStatus (still, layout, snapshot, 0.0f, true, false);
+            });
+    };
+
+    if (const BackdropKey key { getStillPicture (snapshot, position), hoverStep, hoverInShapeRow, *placement }; backdrop.isNull() || !(key == backdropKey))
+    {
+        backdropKey = key;
+        backdrop = renderStill (placement->pixels, -1);
+        litColumns = {};
+    }
+
+    // The running step's column is lit: it comes from a picture of its own.
+    const auto step = getRunningStep (snapshot, position);
+    const auto columnShown = step >= 0 && step < snapshot.length;
+
+    if (columnShown && litColumns[(size_t) step].image.isNull())
+    {
+        const juce::Rectangle<float> column (layout.bars.getX() + (float) step * layout.stepWidth, 0.0f, layout.stepWidth, layout.bars.getBottom() + 1.0f);
+        const auto pixels = sb::toPixels (*this, *placement, column).expanded (1).getIntersection (placement->pixels);
+        litColumns[(size_t) step] = { pixels, renderStill (pixels, step) };
+    }
+
+    if (backdrop.isNull() || (columnShown && litColumns[(size_t) step].image.isNull()))
+    {
+        // Some pixel is not opaque: the parents must paint under this editor again.
+        backdropUnusable = true;
+        setOpaque (false);
+        return false;
+    }
+
+    sb::draw (g, *this, *placement, backdrop, placement->pixels.getPosition());
+
+    if (columnShown)
+        sb::draw (g, *this, *placement, litColumns[(size_t) step].image, litColumns[(size_t) step].pixels.getPosition());
+
+    return true;
 }
 
 void StepEditor::paintGrid (juce::Graphics& g, const StepEditorLayout& layout) const
@@ -633,7 +701,7 @@ void StepEditor::paintGrid (juce::Graphics& g, const StepEditorLayout& layout) c
     }
 }
 
-void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, tw::StepPosition now, juce::Path& curve) const
+void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, int runningStep, juce::Path& curve) const
 {
     const auto& bars = layout.bars;
     const auto stepW = layout.stepWidth;
@@ -643,7 +711,7 @@ void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, 
     {
         const auto x = bars.getX() + (float) i * stepW;
         const auto beat = i % 4 == 0;
-        const auto current = i == now.step && i < n;
+        const auto current = i == runningStep && i < n;
 
         g.setFont (tw::makeUiFont (beat ? 9.5f : 8.5f));
         g.setColour (current ? colour : tw::Palette::textDim.withAlpha (beat ? 0.9f : 0.5f));
@@ -741,9 +809,15 @@ void StepEditor::paintLfoLabels (juce::Graphics& g, const StepEditorLayout& layo
     }
 }
 
-void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layout, float px, float output) const
+void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position, float output) const
 {
     const auto& bars = layout.bars;
+    const auto playheadX = getPlayheadX (layout, snapshot, position);
+
+    if (!playheadX.has_value())
+        return;
+
+    const auto px = *playheadX;
     const auto toPoint = [&bars] (TrailPoint p)
     {
         return juce::Point<float> (bars.getX() + p.position * bars.getWidth(), bars.getBottom() - p.value * bars.getHeight());
@@ -780,7 +854,7 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
         true);
 }
 
-void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, float output) const
+void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, float output, bool stillParts, bool movingParts) const
 {
     juce::String status, hint;
 
@@ -802,9 +876,18 @@ void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout,
         hint = "draw levels on the bars   change shapes in the row below   right-click for pattern tools";
     }
 
+    // An LFO's status follows its output; everything else stays put.
     g.setFont (tw::makeUiFont (9.5f));
-    g.setColour (colour.withAlpha (0.9f));
-    g.drawText (status, layout.hintRow, juce::Justification::centredLeft, true);
-    g.setColour (tw::Palette::textDim);
-    g.drawText (hint, layout.hintRow, juce::Justification::centredRight, true);
+
+    if (snapshot.stepsMode ? stillParts : movingParts)
+    {
+        g.setColour (colour.withAlpha (0.9f));
+        g.drawText (status, layout.hintRow, juce::Justification::centredLeft, true);
+    }
+
+    if (stillParts)
+    {
+        g.setColour (tw::Palette::textDim);
+        g.drawText (hint, layout.hintRow, juce::Justification::centredRight, true);
+    }
 }

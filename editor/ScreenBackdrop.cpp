@@ -135,7 +135,8 @@ juce::Image render (juce::Component& component, juce::Rectangle<int> pixels, con
         }
     }
 
-    return isOpaqueEverywhere (image) ? image : juce::Image();
+    // Opaque pixels copy faster than they blend, and to the same values.
+    return isOpaqueEverywhere (image) ? image.convertedToFormat (juce::Image::RGB) : juce::Image();
 }
 
 void draw (juce::Graphics& g, const juce::Component& component, const Placement& placement, const juce::Image& image, juce::Point<int> topLeft)

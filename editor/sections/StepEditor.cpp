@@ -665,7 +665,10 @@ bool StepEditor::drawStillFromBackdrop (juce::Graphics& g, const StepEditorLayou
     {
         const juce::Rectangle<float> column (layout.bars.getX() + (float) step * layout.stepWidth, 0.0f, layout.stepWidth, layout.bars.getBottom() + 1.0f);
         const auto pixels = sb::toPixels (*this, *placement, column).expanded (1).getIntersection (placement->pixels);
-        litColumns[(size_t) step] = { pixels, renderStill (pixels, step) };
+        // Rendered with a margin: some fills come out a shade apart at the edge of what they are clipped to.
+        const auto rendered = pixels.expanded (8).getIntersection (placement->pixels);
+        const auto image = renderStill (rendered, step);
+        litColumns[(size_t) step] = { pixels, image.isNull() ? image : image.getClippedImage (pixels - rendered.getPosition()) };
     }
 
     if (backdrop.isNull() || (columnShown && litColumns[(size_t) step].image.isNull()))

@@ -44,4 +44,73 @@ void draw (juce::Graphics&, const juce::Component&, const Placement&, const juce
 
 /** The window pixels a rectangle of the component's coordinates touches. */
 juce::Rectangle<int> toPixels (const juce::Component&, const Placement&, juce::Rectangle<float> area);
+
+//==============================================================================
+/** A component's still picture, rendered again when what it shows (the key)
+    or where it lies changed, and whether the component can be opaque. */
+template <typename Key>
+class Backdrop
+{
+public:
+    /** Makes the component opaque while it is on screen and its picture can
+        be used. Called on every refresh tick. */
+    void follow (juce::Component& component)
+    {
+        component.setOpaque (usable && findPlacement (component).has_value());
+    }
+
+    /** In the opaque component's paint: brings the picture up to date and
+        returns it, or null when it cannot be used now (off screen) or at all
+        (a pixel that is not opaque); the component is then no longer opaque
+        and must paint its still parts itself. */
+    const juce::Image* update (juce::Component& component, const Key& key, const std::function<void (juce::Graphics&)>& paintStill)
+    {
+        const auto found = findPlacement (component);
+
+        if (!found.has_value())
+        {
+            component.setOpaque (false);
+            return nullptr;
+        }
+
+        if (image.isNull() || !(key == shownKey) || !(*found == placement))
+        {
+            shownKey = key;
+            placement = *found;
+            image = render (component, placement.pixels, paintStill);
+            ++renders;
+        }
+
+        if (image.isNull())
+        {
+            giveUp (component);
+            return nullptr;
+        }
+
+        return &image;
+    }
+
+    /** Copies the picture; after update gave it. */
+    void draw (juce::Graphics& g, const juce::Component& component) const { screenBackdrop::draw (g, component, placement, image, placement.pixels.getPosition()); }
+
+    /** Stops using pictures: some pixel under the component is not opaque. */
+    void giveUp (juce::Component& component)
+    {
+        usable = false;
+        image = {};
+        component.setOpaque (false);
+    }
+
+    const Placement& getPlacement() const noexcept { return placement; }
+
+    /** Counts the renders, so pictures made from this one know when they are stale. */
+    int getRenderCount() const noexcept { return renders; }
+
+private:
+    Key shownKey{};
+    Placement placement;
+    juce::Image image;
+    int renders = 0;
+    bool usable = true;
+};
 } // namespace tw::screenBackdrop

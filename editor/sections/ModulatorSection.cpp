@@ -366,6 +366,8 @@ void ModulatorSection::Tab::repaintIfChanged()
     auto texts = describeMode() + "|" + describeTargets() + (followsXy ? "|XY" : "");
     const auto lit = litMeterSegments();
 
+    backdrop.follow (*this);
+
     if (texts != shownTexts)
     {
         shownTexts = std::move (texts);
@@ -435,6 +437,21 @@ int ModulatorSection::Tab::litMeterSegments() const
 
 void ModulatorSection::Tab::paint (juce::Graphics& g)
 {
+    // On screen the tab copies what stays put and draws only its meter.
+    const auto selected = section.selectedModulator == index;
+    const auto key = describeMode() + "|" + describeTargets() + (selected ? "|selected" : "") + (isMouseOver() ? "|over" : "")
+                     + (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f ? "|XY" : "");
+
+    if (isOpaque() && backdrop.update (*this, key, [this] (juce::Graphics& still) { paintStill (still); }) != nullptr)
+        backdrop.draw (g, *this);
+    else
+        paintStill (g);
+
+    paintMeter (g);
+}
+
+void ModulatorSection::Tab::paintStill (juce::Graphics& g)
+{
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto colour = tw::getModulatorColour (index);
 
@@ -483,8 +500,12 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
     g.drawText (describeMode(), rows.mode, juce::Justification::centredLeft, true);
     g.setColour (tw::Palette::textDim);
     g.drawText (describeTargets(), rows.targets, juce::Justification::centredLeft, true);
+}
 
-    const auto& meter = rows.meter;
+void ModulatorSection::Tab::paintMeter (juce::Graphics& g)
+{
+    const auto colour = tw::getModulatorColour (index);
+    const auto meter = getRows().meter;
     const auto lit = litMeterSegments();
     const auto segment = meter.getWidth() / 12.0f;
 

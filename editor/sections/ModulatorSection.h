@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/ParamMenu.h"
+#include "editor/ScreenBackdrop.h"
 #include "editor/controls/RouteRow.h"
 #include "editor/sections/CardCache.h"
 #include "editor/sections/StepEditor.h"
@@ -19,7 +20,8 @@
     and its routes as rows under TARGETS with "+ ADD TARGET".
 
     The controls of the selected modulator are rebuilt whole when another one
-    is selected; nothing else of a modulator is cached. Message thread only.
+    is selected; nothing else of a modulator is cached, but for the screen
+    backdrops of the tabs and the step editor. Message thread only.
 */
 class ModulatorSection final : public juce::Component
 {
@@ -50,6 +52,10 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
 
+        /** Everything but the meter. */
+        void paintStill (juce::Graphics&);
+        void paintMeter (juce::Graphics&);
+
         /** The second line: mode or wave, the rate and the XY speed. */
         juce::String describeMode() const;
 
@@ -75,6 +81,7 @@ public:
         const int index;
         juce::String shownTexts; // the texts and XY badge of the last poll
         int shownLitSegments = -1;
+        tw::screenBackdrop::Backdrop<juce::String> backdrop;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tab)
     };

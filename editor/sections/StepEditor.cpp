@@ -426,7 +426,7 @@ void StepEditor::advanceTrail()
     const auto still = getStillPicture (snapshot, position);
     const auto moving = getMovingArea (snapshot, position);
 
-    setOpaque (!backdropUnusable && tw::screenBackdrop::findPlacement (*this).has_value());
+    backdrop.follow (*this);
 
     if (still == stillPictureRepainted)
     {
@@ -636,53 +636,50 @@ void StepEditor::paintStill (juce::Graphics& g, const StepEditorLayout& layout, 
 bool StepEditor::drawStillFromBackdrop (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position)
 {
     namespace sb = tw::screenBackdrop;
-    const auto placement = sb::findPlacement (*this);
 
-    if (!placement.has_value())
-        return false;
-
-    const auto renderStill = [&] (juce::Rectangle<int> pixels, int runningStep)
+    const auto stillWithStepLit = [&] (int runningStep)
     {
-        return sb::render (*this, pixels, [&] (juce::Graphics& still)
-            {
-                paintStill (still, layout, snapshot, position, runningStep);
-                paintStatus (still, layout, snapshot, 0.0f, true, false);
-            });
+        return [&, runningStep] (juce::Graphics& still)
+        {
+            paintStill (still, layout, snapshot, position, runningStep);
+            paintStatus (still, layout, snapshot, 0.0f, true, false);
+        };
     };
 
-    if (const BackdropKey key { getStillPicture (snapshot, position), hoverStep, hoverInShapeRow, *placement }; backdrop.isNull() || !(key == backdropKey))
-    {
-        backdropKey = key;
-        backdrop = renderStill (placement->pixels, -1);
-        litColumns = {};
-    }
+    if (backdrop.update (*this, { getStillPicture (snapshot, position), hoverStep, hoverInShapeRow }, stillWithStepLit (-1)) == nullptr)
+        return false;
 
     // The running step's column is lit: it comes from a picture of its own.
     const auto step = getRunningStep (snapshot, position);
     const auto columnShown = step >= 0 && step < snapshot.length;
-
-    if (columnShown && litColumns[(size_t) step].image.isNull())
-    {
-        const juce::Rectangle<float> column (layout.bars.getX() + (float) step * layout.stepWidth, 0.0f, layout.stepWidth, layout.bars.getBottom() + 1.0f);
-        const auto pixels = sb::toPixels (*this, *placement, column).expanded (1).getIntersection (placement->pixels);
-        // Rendered with a margin: some fills come out a shade apart at the edge of what they are clipped to.
-        const auto rendered = pixels.expanded (8).getIntersection (placement->pixels);
-        const auto image = renderStill (rendered, step);
-        litColumns[(size_t) step] = { pixels, image.isNull() ? image : image.getClippedImage (pixels - rendered.getPosition()) };
-    }
-
-    if (backdrop.isNull() || (columnShown && litColumns[(size_t) step].image.isNull()))
-    {
-        // Some pixel is not opaque: the parents must paint under this editor again.
-        backdropUnusable = true;
-        setOpaque (false);
-        return false;
-    }
-
-    sb::draw (g, *this, *placement, backdrop, placement->pixels.getPosition());
+    const auto& placement = backdrop.getPlacement();
 
     if (columnShown)
-        sb::draw (g, *this, *placement, litColumns[(size_t) step].image, litColumns[(size_t) step].pixels.getPosition());
+    {
+        auto& column = litColumns[(size_t) step];
+
+        if (column.backdropRender != backdrop.getRenderCount())
+        {
+            const juce::Rectangle<float> area (layout.bars.getX() + (float) step * layout.stepWidth, 0.0f, layout.stepWidth, layout.bars.getBottom() + 1.0f);
+            const auto pixels = sb::toPixels (*this, placement, area).expanded (1).getIntersection (placement.pixels);
+
+            // Rendered with a margin: some fills come out a shade apart at the edge of what they are clipped to.
+            const auto rendered = pixels.expanded (8).getIntersection (placement.pixels);
+            const auto image = sb::render (*this, rendered, stillWithStepLit (step));
+            column = { pixels, image.isNull() ? image : image.getClippedImage (pixels - rendered.getPosition()), backdrop.getRenderCount() };
+        }
+
+        if (column.image.isNull())
+        {
+            backdrop.giveUp (*this);
+            return false;
+        }
+    }
+
+    backdrop.draw (g, *this);
+
+    if (columnShown)
+        sb::draw (g, *this, placement, litColumns[(size_t) step].image, litColumns[(size_t) step].pixels.getPosition());
 
     return true;
 }

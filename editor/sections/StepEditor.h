@@ -178,11 +178,10 @@ private:
         StillPicture still;
         int hoverStep = -1;
         bool hoverInShapeRow = false;
-        tw::screenBackdrop::Placement placement;
 
         bool operator== (const BackdropKey& other) const noexcept
         {
-            return still == other.still && hoverStep == other.hoverStep && hoverInShapeRow == other.hoverInShapeRow && placement == other.placement;
+            return still == other.still && hoverStep == other.hoverStep && hoverInShapeRow == other.hoverInShapeRow;
         }
     };
 
@@ -190,12 +189,11 @@ private:
     {
         juce::Rectangle<int> pixels;
         juce::Image image;
+        int backdropRender = -1;
     };
 
-    BackdropKey backdropKey;
-    juce::Image backdrop;
+    tw::screenBackdrop::Backdrop<BackdropKey> backdrop;
     std::array<LitColumn, tw::numSteps> litColumns;
-    bool backdropUnusable = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepEditor)
 };

@@ -123,4 +123,22 @@ TEST_F (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChan
         }
     }
 }
+
+TEST_F (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMove)
+{
+    auto* section = findDescendant<ModulatorSection> (*editor);
+    ASSERT_NE (section, nullptr);
+
+    for (int t = 0; t < 4; ++t)
+    {
+        tick();
+
+        // The first tab is the selected one, the others are raised.
+        for (int m = 0; m < tw::numModulators; ++m)
+        {
+            const auto [fromBackdrop, fromParents] = paintBothWays (section->getTab (m));
+            EXPECT_TRUE (sameImages (fromBackdrop, fromParents)) << "tab " << m << ", tick " << t;
+        }
+    }
+}
 } // namespace

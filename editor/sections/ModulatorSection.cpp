@@ -366,18 +366,18 @@ void ModulatorSection::Tab::repaintIfChanged()
     auto texts = describeMode() + "|" + describeTargets() + (followsXy ? "|XY" : "");
     const auto lit = litMeterSegments();
 
-    backdrop.follow (*this);
-
     if (texts != shownTexts)
     {
         shownTexts = std::move (texts);
         shownLitSegments = lit;
+        backdrop.follow (*this);
         repaint();
     }
     else if (lit != shownLitSegments)
     {
         // The running meter moves on every tick while the modulator plays.
         shownLitSegments = lit;
+        backdrop.follow (*this);
         repaint (getRows().meter.getSmallestIntegerContainer().expanded (1));
     }
 }

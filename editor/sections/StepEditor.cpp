@@ -479,49 +479,56 @@ juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot&
 {
     const StepEditorLayout layout (getWidth(), getHeight(), snapshot.stepsMode);
     const auto& bars = layout.bars;
-    auto left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+    constexpr auto margin = 3.0f;
+    juce::RectangleList<int> area;
 
-    const auto addColumn = [&left, &right] (float from, float to)
-    {
-        left = juce::jmin (left, from);
-        right = juce::jmax (right, to);
-    };
+    const auto add = [&area] (juce::Rectangle<float> r) { area.add (r.expanded (margin).getSmallestIntegerContainer()); };
 
     if (snapshot.stepsMode)
     {
         if (const auto step = getRunningStep (snapshot, position); step < snapshot.length)
         {
             // The running step's number, tint and bar are lit.
-            const auto x = bars.getX() + (float) step * layout.stepWidth;
-            addColumn (x, x + layout.stepWidth);
+            add ({ bars.getX() + (float) step * layout.stepWidth, 0.0f, layout.stepWidth, bars.getBottom() });
         }
     }
 
-    const auto playheadX = getPlayheadX (layout, snapshot, position);
-
-    if (playheadX.has_value())
+    if (const auto playheadX = getPlayheadX (layout, snapshot, position); playheadX.has_value())
     {
-        // The dot, and the value on either side of it.
-        addColumn (*playheadX - 38.0f, *playheadX + 38.0f);
+        const auto px = *playheadX;
+        const auto dotY = getTrailPoint (layout, { 0.0f, getShownPlayhead().second }).y;
 
-        for (int age = 0; age < countJoinedTrailPoints(); ++age)
+        // The line, then the dot with its value on either side of it.
+        add ({ px - 0.5f, bars.getY(), 1.0f, bars.getHeight() });
+        add (juce::Rectangle<float>::leftTopRightBottom (px - 38.0f, dotY - 15.0f, px + 38.0f, dotY + 7.0f));
+
+        // The trail's lines (2 px wide), a few to an area.
+        constexpr int linesPerArea = 5;
+        const auto joined = countJoinedTrailPoints();
+
+        for (int first = 0; first + 1 < joined; first += linesPerArea)
         {
-            const auto x = bars.getX() + trail[(size_t) ((trailWrite - 1 - age + trailSize) % trailSize)].position * bars.getWidth();
-            addColumn (x, x);
+            std::array<juce::Point<float>, linesPerArea + 1> points;
+            const auto count = juce::jmin (linesPerArea, joined - 1 - first) + 1;
+
+            for (int i = 0; i < count; ++i)
+                points[(size_t) i] = getTrailPoint (layout, trail[(size_t) ((trailWrite - 1 - first - i + trailSize) % trailSize)]);
+
+            add (juce::Rectangle<float>::findAreaContainingPoints (points.data(), count).expanded (1.0f));
         }
     }
-
-    constexpr auto margin = 3.0f;
-    juce::RectangleList<int> area;
-
-    if (left <= right)
-        area.add (juce::Rectangle<float>::leftTopRightBottom (left - margin, 0.0f, right + margin, bars.getBottom() + 7.0f + margin).getSmallestIntegerContainer());
 
     if (!snapshot.stepsMode)
-        area.add (layout.hintRow.expanded (margin).getSmallestIntegerContainer()); // "NOW" follows the output
+        add (layout.hintRow); // "NOW" follows the output
 
     area.clipTo (getLocalBounds());
     return area;
+}
+
+juce::Point<float> StepEditor::getTrailPoint (const StepEditorLayout& layout, TrailPoint point)
+{
+    const auto& bars = layout.bars;
+    return { bars.getX() + point.position * bars.getWidth(), bars.getBottom() - point.value * bars.getHeight() };
 }
 
 int StepEditor::countJoinedTrailPoints() const noexcept
@@ -818,10 +825,7 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
         return;
 
     const auto px = *playheadX;
-    const auto toPoint = [&bars] (TrailPoint p)
-    {
-        return juce::Point<float> (bars.getX() + p.position * bars.getWidth(), bars.getBottom() - p.value * bars.getHeight());
-    };
+    const auto toPoint = [&layout] (TrailPoint p) { return getTrailPoint (layout, p); };
 
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.0f), 0.0f, bars.getY(), colour.withAlpha (0.5f), 0.0f, bars.getBottom(), false));
     g.fillRect (px - 0.5f, bars.getY(), 1.0f, bars.getHeight());

@@ -107,12 +107,16 @@ private:
         computed from; the processor's before the first tick. */
     std::pair<double, float> getShownPlayhead() const;
 
+    /** Where a trail point lies over the bars. */
+    static juce::Point<float> getTrailPoint (const StepEditorLayout&, TrailPoint);
+
     /** How many of the newest trail points are joined by lines (the trail
         stops at a wrap or a jump). */
     int countJoinedTrailPoints() const noexcept;
 
     /** Where the parts that move with the playhead lie: its line, dot, value
-        and trail, the running step's column, and in LFO mode the status text. */
+        and the trail's lines, the running step's column, and in LFO mode the
+        status text. */
     juce::RectangleList<int> getMovingArea (const tw::ModulatorSnapshot&, double position) const;
 
     /** What the parts that stay still while the modulator plays are drawn from. */

@@ -73,13 +73,11 @@ struct OnScreenEditor : ::testing::Test
         editor->getMainPanel().refreshFromProcessor();
     }
 
-    /** The window pixels `component` covers, painted with it opaque (as the
-        refresh left it) and then with its parents painting under it. */
+    /** The window pixels an opaque component covers, painted as it is and
+        then with its parents painting under it. */
     std::pair<juce::Image, juce::Image> paintBothWays (juce::Component& component)
     {
         const auto pixels = editor->getLocalArea (&component, component.getLocalBounds().toFloat()).getSmallestIntegerContainer();
-        EXPECT_TRUE (component.isOpaque());
-
         const auto fromBackdrop = paintWindowPixels (*editor, pixels);
         component.setOpaque (false);
         const auto fromParents = paintWindowPixels (*editor, pixels);
@@ -117,6 +115,7 @@ TEST_F (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChan
             tick();
             auto* stepEditor = section->getStepEditor();
             ASSERT_NE (stepEditor, nullptr);
+            ASSERT_TRUE (stepEditor->isOpaque()) << stage.name;
 
             const auto [fromBackdrop, fromParents] = paintBothWays (*stepEditor);
             EXPECT_TRUE (sameImages (fromBackdrop, fromParents)) << stage.name << ", tick " << t;
@@ -128,17 +127,25 @@ TEST_F (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMov
 {
     auto* section = findDescendant<ModulatorSection> (*editor);
     ASSERT_NE (section, nullptr);
+    int compared = 0;
 
-    for (int t = 0; t < 4; ++t)
+    // A tab turns opaque when it first repaints on screen: the selected one
+    // and the raised ones.
+    for (int t = 0; t < 8; ++t)
     {
         tick();
 
-        // The first tab is the selected one, the others are raised.
         for (int m = 0; m < tw::numModulators; ++m)
         {
-            const auto [fromBackdrop, fromParents] = paintBothWays (section->getTab (m));
-            EXPECT_TRUE (sameImages (fromBackdrop, fromParents)) << "tab " << m << ", tick " << t;
+            if (auto& tab = section->getTab (m); tab.isOpaque())
+            {
+                const auto [fromBackdrop, fromParents] = paintBothWays (tab);
+                EXPECT_TRUE (sameImages (fromBackdrop, fromParents)) << "tab " << m << ", tick " << t;
+                ++compared;
+            }
         }
     }
+
+    EXPECT_GT (compared, 8);
 }
 } // namespace

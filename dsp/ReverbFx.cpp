@@ -2,10 +2,9 @@
 
 namespace tw
 {
-void ReverbFx::prepare (double newSampleRate)
+void ReverbFx::prepare (double sampleRate)
 {
-    sampleRate = newSampleRate;
-    reverb.setSampleRate (sampleRate);
+    reverb.prepare (sampleRate);
     dcPole = (float) (1.0 - 10.0 * juce::MathConstants<double>::pi / sampleRate);
     reset();
 }
@@ -22,22 +21,13 @@ void ReverbFx::reset() noexcept
 void ReverbFx::process (float* const* channels, int numChannels, int numSamples,
                         float size, float damping) noexcept
 {
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = juce::jlimit (0.0f, 1.0f, size * 0.01f);
-    parameters.damping = juce::jlimit (0.0f, 1.0f, damping * 0.01f);
-    parameters.wetLevel = 0.5f;
-    parameters.dryLevel = 0.0f;
-    parameters.width = 1.0f;
-    parameters.freezeMode = 0.0f;
-    reverb.setParameters (parameters);
+    reverb.setParameters (juce::jlimit (0.0f, 1.0f, size * 0.01f), juce::jlimit (0.0f, 1.0f, damping * 0.01f));
 
     if (startPending)
     {
-        // juce::Reverb glides its gains towards new parameters over 10 ms, and
-        // from its own defaults (a dry level among them) after a reset. Setting
-        // the rate again clears the lines and makes the gains start on the
-        // values just set (no allocation: the line sizes stay the same).
-        reverb.setSampleRate (sampleRate);
+        // The room glides towards new parameters over 10 ms; after a reset it
+        // starts from silence on the values just set.
+        reverb.clear();
         startPending = false;
     }
 

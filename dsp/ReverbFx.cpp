@@ -31,13 +31,32 @@ void ReverbFx::process (float* const* channels, int numChannels, int numSamples,
         startPending = false;
     }
 
-    if (numChannels >= 2)
-        reverb.processStereo (channels[0], channels[1], numSamples);
-    else
-        reverb.processMono (channels[0], numSamples);
+    // The blockers work on copies, which stay in registers (the channels
+    // could alias the members as far as the compiler knows); both channels
+    // in one loop overlap the two recurrences.
+    auto left = dc[0], right = dc[1];
+    auto* l = channels[0];
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    if (numChannels >= 2)
+    {
+        auto* r = channels[1];
+        reverb.processStereo (l, r, numSamples);
+
         for (int i = 0; i < numSamples; ++i)
-            channels[ch][i] = dc[ch].process (channels[ch][i], dcPole);
+        {
+            l[i] = left.process (l[i], dcPole);
+            r[i] = right.process (r[i], dcPole);
+        }
+    }
+    else
+    {
+        reverb.processMono (l, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            l[i] = left.process (l[i], dcPole);
+    }
+
+    dc[0] = left;
+    dc[1] = right;
 }
 } // namespace tw

@@ -14,6 +14,12 @@ namespace
     constexpr float wet2 = 0.0f;
     constexpr float dry = 0.0f;
 
+    /** The combs' damping, 1 - damping and feedback at one sample. */
+    struct Glide
+    {
+        __m128 damp, undamp, feedback;
+    };
+
     /** juce::Reverb's JUCE_UNDENORMALISE: values too small to survive 0.1 + x become 0. */
     inline __m128 undenormalise (__m128 v) noexcept
     {
@@ -126,11 +132,17 @@ void Reverberator::processStretch (float* const* channels, int n) noexcept
             input[k] = (channels[0][k] + channels[1][k]) * inputGain;
         else
             input[k] = channels[0][k] * inputGain;
-
-        damp[k] = damping.getNextValue();
-        undamp[k] = 1.0f - damp[k];
-        feedbackLevel[k] = feedback.getNextValue();
     }
+
+    const bool gliding = damping.isSmoothing() || feedback.isSmoothing();
+
+    if (gliding)
+        for (int k = 0; k < n; ++k)
+        {
+            damp[k] = damping.getNextValue();
+            undamp[k] = 1.0f - damp[k];
+            feedbackLevel[k] = feedback.getNextValue();
+        }
 
     // The combs' outputs over the stretch are what they wrote a line ago. Their
     // sums start from 0 and add the combs in order, as a sample-wise loop
@@ -167,18 +179,32 @@ void Reverberator::processStretch (float* const* channels, int n) noexcept
     for (size_t g = 0; g < numGroups; ++g)
         last[g] = _mm_load_ps (combMemory[g / 2] + 4 * (g % 2));
 
-    for (int k = 0; k < n; ++k)
+    // Settled glides give the same damping and feedback at every sample.
+    const auto runCombs = [&lanes, &last, &input, n] (auto&& glideAt)
     {
-        const auto d = _mm_set1_ps (damp[k]);
-        const auto u = _mm_set1_ps (undamp[k]);
-        const auto f = _mm_set1_ps (feedbackLevel[k]);
-        const auto x = _mm_set1_ps (input[k]);
-
-        for (size_t g = 0; g < numGroups; ++g)
+        for (int k = 0; k < n; ++k)
         {
-            last[g] = undenormalise (_mm_add_ps (_mm_mul_ps (_mm_load_ps (lanes[g][k]), u), _mm_mul_ps (last[g], d)));
-            _mm_store_ps (lanes[g][k], undenormalise (_mm_add_ps (x, _mm_mul_ps (last[g], f))));
+            const Glide glide = glideAt (k);
+            const auto x = _mm_set1_ps (input[k]);
+
+            for (size_t g = 0; g < numGroups; ++g)
+            {
+                last[g] = undenormalise (_mm_add_ps (_mm_mul_ps (_mm_load_ps (lanes[g][k]), glide.undamp),
+                                                     _mm_mul_ps (last[g], glide.damp)));
+                _mm_store_ps (lanes[g][k], undenormalise (_mm_add_ps (x, _mm_mul_ps (last[g], glide.feedback))));
+            }
         }
+    };
+
+    if (gliding)
+    {
+        runCombs ([&] (int k) { return Glide { _mm_set1_ps (damp[k]), _mm_set1_ps (undamp[k]), _mm_set1_ps (feedbackLevel[k]) }; });
+    }
+    else
+    {
+        const auto d = damping.getTargetValue();
+        const Glide settled { _mm_set1_ps (d), _mm_set1_ps (1.0f - d), _mm_set1_ps (feedback.getTargetValue()) };
+        runCombs ([&settled] (int) { return settled; });
     }
 
     for (size_t g = 0; g < numGroups; ++g)

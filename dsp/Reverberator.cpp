@@ -28,7 +28,7 @@ namespace
     }
 } // namespace
 
-void Reverberator::Line::advance (int n, int stretch) noexcept
+inline void Reverberator::Line::advance (int n, int stretch) noexcept
 {
     const auto end = position + n;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <emmintrin.h>
+#include <limits>
 
 namespace tw
 {
@@ -20,7 +21,7 @@ namespace
         __m128 damp, undamp, feedback;
     };
 
-    /** juce::Reverb's JUCE_UNDENORMALISE: values too small to survive 0.1 + x become 0. */
+    /** juce::Reverb's JUCE_UNDENORMALISE: rounds to a step of 0.1's last bit, so tiny values become 0. */
     inline __m128 undenormalise (__m128 v) noexcept
     {
         const auto tenth = _mm_set1_ps (0.1f);
@@ -47,7 +48,7 @@ void Reverberator::prepare (double sampleRate)
                                                             556, 441, 341, 225 };
     constexpr int stereoSpread = 23;
     const auto rate = (int) sampleRate;
-    auto shortest = tunings[0] * 1000;
+    auto shortest = std::numeric_limits<int>::max();
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numCombs + numAllPasses; ++i)

@@ -498,24 +498,19 @@ juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot&
         const auto px = *playheadX;
         const auto dotY = getTrailPoint (layout, { 0.0f, getShownPlayhead().second }).y;
 
-        // The line, then the dot with its value on either side of it.
-        add ({ px - 0.5f, bars.getY(), 1.0f, bars.getHeight() });
+        // The dot with its value on either side of it, then one strip over the
+        // line and the trail (a simple clip keeps the trail's many lines cheap).
         add (juce::Rectangle<float>::leftTopRightBottom (px - 38.0f, dotY - 15.0f, px + 38.0f, dotY + 7.0f));
+        auto left = px - 0.5f, right = px + 0.5f;
 
-        // The trail's lines (2 px wide), a few to an area.
-        constexpr int linesPerArea = 5;
-        const auto joined = countJoinedTrailPoints();
-
-        for (int first = 0; first + 1 < joined; first += linesPerArea)
+        for (int age = 0; age < countJoinedTrailPoints(); ++age)
         {
-            std::array<juce::Point<float>, linesPerArea + 1> points;
-            const auto count = juce::jmin (linesPerArea, joined - 1 - first) + 1;
-
-            for (int i = 0; i < count; ++i)
-                points[(size_t) i] = getTrailPoint (layout, trail[(size_t) ((trailWrite - 1 - first - i + trailSize) % trailSize)]);
-
-            add (juce::Rectangle<float>::findAreaContainingPoints (points.data(), count).expanded (1.0f));
+            const auto x = getTrailPoint (layout, trail[(size_t) ((trailWrite - 1 - age + trailSize) % trailSize)]).x;
+            left = juce::jmin (left, x - 1.0f);
+            right = juce::jmax (right, x + 1.0f);
         }
+
+        add (juce::Rectangle<float>::leftTopRightBottom (left, bars.getY() - 1.0f, right, bars.getBottom() + 1.0f));
     }
 
     if (!snapshot.stepsMode)

@@ -148,4 +148,16 @@ TEST_F (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMov
 
     EXPECT_GT (compared, 8);
 }
+
+TEST_F (OnScreenEditor, APartOfThePanelRepaintsAsTheWholeWindowPaintsIt)
+{
+    const auto whole = paintWindowPixels (*editor, editor->getLocalBounds());
+
+    // The header's title and the strip's caption: the panel's own surface.
+    for (const auto area : { juce::Rectangle<int> (30, 5, 301, 47), juce::Rectangle<int> (17, 53, 250, 13) })
+    {
+        const auto part = paintWindowPixels (*editor, area);
+        EXPECT_TRUE (sameImages (part, whole.getClippedImage (area))) << area.toString();
+    }
+}
 } // namespace

@@ -356,8 +356,7 @@ TEST_F (StepEditorTest, APlayingTickRepaintsOnlyWhatMovedUnlessThePictureChanged
             for (const auto& area : repainted)
                 repaintedPixels += area.getWidth() * area.getHeight();
 
-            // The running step's column, the line, the dot and boxes around the trail's lines.
-            if (!areas.empty() && repaintedPixels < editor.getWidth() * editor.getHeight() / 6)
+            if (!areas.empty() && repaintedPixels < editor.getWidth() * editor.getHeight() / 2)
                 ++narrowTicks;
         }
 

@@ -14,7 +14,8 @@
     no resampling) and draws the moving parts over it.
 
     The picture is what a window repaint of those pixels shows; only the
-    component's parents may lie under it. Message thread only.
+    component's parents may lie under it, and what they paint there must not
+    change while its key stays the same. Message thread only.
 */
 namespace tw::screenBackdrop
 {
@@ -53,7 +54,7 @@ class Backdrop
 {
 public:
     /** Makes the component opaque while it is on screen and its picture can
-        be used. Called on every refresh tick. */
+        be used. Called on a refresh tick before the component repaints. */
     void follow (juce::Component& component)
     {
         component.setOpaque (usable && findPlacement (component).has_value());

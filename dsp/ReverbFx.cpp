@@ -2,10 +2,9 @@
 
 namespace tw
 {
-void ReverbFx::prepare (double newSampleRate)
+void ReverbFx::prepare (double sampleRate)
 {
-    sampleRate = newSampleRate;
-    reverb.setSampleRate (sampleRate);
+    reverb.prepare (sampleRate);
     dcPole = (float) (1.0 - 10.0 * juce::MathConstants<double>::pi / sampleRate);
     reset();
 }
@@ -22,32 +21,42 @@ void ReverbFx::reset() noexcept
 void ReverbFx::process (float* const* channels, int numChannels, int numSamples,
                         float size, float damping) noexcept
 {
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = juce::jlimit (0.0f, 1.0f, size * 0.01f);
-    parameters.damping = juce::jlimit (0.0f, 1.0f, damping * 0.01f);
-    parameters.wetLevel = 0.5f;
-    parameters.dryLevel = 0.0f;
-    parameters.width = 1.0f;
-    parameters.freezeMode = 0.0f;
-    reverb.setParameters (parameters);
+    reverb.setParameters (juce::jlimit (0.0f, 1.0f, size * 0.01f), juce::jlimit (0.0f, 1.0f, damping * 0.01f));
 
     if (startPending)
     {
-        // juce::Reverb glides its gains towards new parameters over 10 ms, and
-        // from its own defaults (a dry level among them) after a reset. Setting
-        // the rate again clears the lines and makes the gains start on the
-        // values just set (no allocation: the line sizes stay the same).
-        reverb.setSampleRate (sampleRate);
+        // The room glides towards new parameters over 10 ms; after a reset it
+        // starts from silence on the values just set.
+        reverb.clear();
         startPending = false;
     }
 
-    if (numChannels >= 2)
-        reverb.processStereo (channels[0], channels[1], numSamples);
-    else
-        reverb.processMono (channels[0], numSamples);
+    // The blockers work on copies, which stay in registers (the channels
+    // could alias the members as far as the compiler knows); both channels
+    // in one loop overlap the two recurrences.
+    auto left = dc[0], right = dc[1];
+    auto* l = channels[0];
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    if (numChannels >= 2)
+    {
+        auto* r = channels[1];
+        reverb.processStereo (l, r, numSamples);
+
         for (int i = 0; i < numSamples; ++i)
-            channels[ch][i] = dc[ch].process (channels[ch][i], dcPole);
+        {
+            l[i] = left.process (l[i], dcPole);
+            r[i] = right.process (r[i], dcPole);
+        }
+    }
+    else
+    {
+        reverb.processMono (l, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            l[i] = left.process (l[i], dcPole);
+    }
+
+    dc[0] = left;
+    dc[1] = right;
 }
 } // namespace tw

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "dsp/Denormals.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "dsp/Reverberator.h"
 
 namespace tw
 {
@@ -21,9 +20,8 @@ public:
                   float size, float damping) noexcept;
 
 private:
-    juce::Reverb reverb;
+    Reverberator reverb;
     DcBlocker dc[2];
-    double sampleRate = 44100.0;
     float dcPole = 0.999f;
     bool startPending = true;
 };

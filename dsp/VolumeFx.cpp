@@ -22,10 +22,15 @@ void VolumeFx::process (float* const* channels, int numChannels, int numSamples,
     levelRamp.setTarget (level * 0.01f, numSamples);
     panRamp.setTarget (pan * 0.01f, numSamples);
 
+    // The ramps and smoothers work on copies, which stay in registers (the
+    // channels could alias the members as far as the compiler knows).
+    auto levelNow = levelRamp, panNow = panRamp;
+    auto levelSmoothed = levelSmoother, panSmoothed = panSmoother;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto lv = levelSmoother.process (levelRamp.next(), coefficient);
-        const auto p = panSmoother.process (panRamp.next(), coefficient);
+        const auto lv = levelSmoothed.process (levelNow.next(), coefficient);
+        const auto p = panSmoothed.process (panNow.next(), coefficient);
 
         if (numChannels >= 2)
         {
@@ -37,5 +42,10 @@ void VolumeFx::process (float* const* channels, int numChannels, int numSamples,
             channels[0][i] *= lv;
         }
     }
+
+    levelRamp = levelNow;
+    panRamp = panNow;
+    levelSmoother = levelSmoothed;
+    panSmoother = panSmoothed;
 }
 } // namespace tw

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -120,6 +121,13 @@ enum WorstBlockEvent
 
 /** The slowest single block around an event, as a share of the block's
     duration. Arguments: sample rate in kHz, block size, event.
+
+    Each block after the event is timed at every repetition of it, and its cost
+    is the median of those times: an interrupt or another process taking the
+    core during one repetition is no cost of the event, while a block the event
+    makes slower is slower at every repetition. "worst_percent" is the costliest
+    block so measured; "raw_max_percent" is the slowest single time seen,
+    outliers included, for comparison.
 */
 void worstBlock (benchmark::State& state)
 {
@@ -134,9 +142,9 @@ void worstBlock (benchmark::State& state)
     juce::MemoryBlock heavy;
     processor.getStateInformation (heavy);
     auto order = defaultChainOrder();
-    auto worst = 0.0;
     // Enough blocks after each event to cover every fade it starts.
     const auto blocksAfter = 1 + (int) (0.03 * rate / samplesPerBlock);
+    std::vector<std::vector<double>> times ((size_t) blocksAfter);
 
     for (auto _ : state)
     {
@@ -160,10 +168,22 @@ void worstBlock (benchmark::State& state)
         }
 
         for (int i = 0; i < blocksAfter; ++i)
-            worst = std::max (worst, bench.timeBlock (event == bypass && i < blocksAfter / 2));
+            times[(size_t) i].push_back (bench.timeBlock (event == bypass && i < blocksAfter / 2));
     }
 
-    state.counters["worst_percent"] = 100.0 * worst / (1.0e6 * samplesPerBlock / rate);
+    auto worst = 0.0, rawMax = 0.0;
+
+    for (auto& blockTimes : times)
+    {
+        const auto middle = blockTimes.begin() + (std::ptrdiff_t) (blockTimes.size() / 2);
+        std::nth_element (blockTimes.begin(), middle, blockTimes.end());
+        worst = std::max (worst, *middle);
+        rawMax = std::max (rawMax, *std::max_element (blockTimes.begin(), blockTimes.end()));
+    }
+
+    const auto blockMicroseconds = 1.0e6 * samplesPerBlock / rate;
+    state.counters["worst_percent"] = 100.0 * worst / blockMicroseconds;
+    state.counters["raw_max_percent"] = 100.0 * rawMax / blockMicroseconds;
 }
 } // namespace
 

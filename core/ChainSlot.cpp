@@ -85,10 +85,23 @@ void EffectChain::reinit (const float* values) noexcept
     }
 }
 
-void EffectChain::processSlot (int effect, float* const* channels, int numChannels, int numSamples,
-                               const BlockTiming& timing, const float* values, GridEntry grid, int gridStep) noexcept
+void EffectChain::process (const ChainOrder& order, float* const* channels, int numChannels, int numSamples,
+                           const BlockTiming& timing, const float* values,
+                           const std::array<GridEntry, numEffects>& grids, int gridStep) noexcept
+{
+    for (int effect = 0; effect < numEffects; ++effect)
+        planSlot (effect, numSamples, values, grids[(size_t) effect], gridStep);
+
+    smoothRampingWets (numSamples);
+
+    for (const auto effect : order)
+        runSlot (effect, channels, numChannels, numSamples, timing, values);
+}
+
+void EffectChain::planSlot (int effect, int numSamples, const float* values, GridEntry grid, int gridStep) noexcept
 {
     auto& slot = slots[(size_t) effect];
+    auto& plan = plans[(size_t) effect];
     const auto& controls = effectSwitchTable[(size_t) effect];
 
     const auto on = values[controls.onParam] > 0.5f;
@@ -103,27 +116,22 @@ void EffectChain::processSlot (int effect, float* const* channels, int numChanne
 
     // A disarmed smoother (after a re-seed) has no sound in it yet.
     const auto smootherSilent = ! slot.wetSmoother.isArmed() || slot.wetSmoother.getValue() <= idleWet;
+    plan.ramp = false;
 
     if (! on && slot.onFade <= 0.0f && smootherSilent)
     {
         slot.idle = true;
         slot.wetSmoother.disarm();
-        keepIdleKernelAlive (effect, channels, numChannels, numSamples);
+        plan.action = SlotPlan::Action::idle;
         return;
     }
 
-    if (slot.idle)
-    {
-        slot.idle = false;
-        resetKernel (effect);
-    }
-
-    if (isTriggeredEffect (effect) && previous <= armWet && slot.wet > armWet)
-        armKernel (effect);
+    plan.wake = slot.idle;
+    slot.idle = false;
+    plan.arm = isTriggeredEffect (effect) && previous <= armWet && slot.wet > armWet;
+    plan.action = SlotPlan::Action::blend;
 
     // A linear ramp from the last sub-block's wet to this one's, smoothed on top.
-    float wetPerSample[maxSubBlock];
-    auto allWet = true;
     const auto wetChange = slot.wet - previous;
 
     if (wetChange == 0.0f && slot.wetSmoother.isArmed() && slot.wetSmoother.getValue() == slot.wet)
@@ -134,22 +142,70 @@ void EffectChain::processSlot (int effect, float* const* channels, int numChanne
             // Gated to silence, the blend gives the dry input back exactly:
             // the effect only moves on, so it stands where it would have when
             // the gate opens.
-            runKernel (effect, channels, numChannels, numSamples, timing, values, false);
+            plan.action = SlotPlan::Action::silentGate;
             return;
         }
 
-        std::fill (wetPerSample, wetPerSample + numSamples, slot.wet);
-        allWet = slot.wet >= 1.0f;
+        std::fill (plan.wetPerSample, plan.wetPerSample + numSamples, slot.wet);
+        plan.allWet = slot.wet >= 1.0f;
+        return;
     }
-    else
+
+    plan.ramp = true;
+    plan.previous = previous;
+    plan.wetChange = wetChange;
+    plan.allWet = true;
+}
+
+void EffectChain::smoothRampingWets (int numSamples) noexcept
+{
+    int ramping[numEffects];
+    auto count = 0;
+
+    for (int effect = 0; effect < numEffects; ++effect)
+        if (plans[(size_t) effect].ramp)
+            ramping[count++] = effect;
+
+    // Sample by sample across the slots: each smoother takes its own steps in
+    // its own order, and the independent steps of different slots overlap.
+    for (int k = 0; k < numSamples; ++k)
     {
-        for (int k = 0; k < numSamples; ++k)
+        for (int r = 0; r < count; ++r)
         {
-            const auto w = slot.wetSmoother.process (previous + (float) (k + 1) * wetChange / (float) numSamples, wetCoefficient);
-            wetPerSample[k] = w;
-            allWet = allWet && w >= 1.0f;
+            auto& plan = plans[(size_t) ramping[r]];
+            const auto w = slots[(size_t) ramping[r]].wetSmoother.process (
+                plan.previous + (float) (k + 1) * plan.wetChange / (float) numSamples, wetCoefficient);
+            plan.wetPerSample[k] = w;
+            plan.allWet = plan.allWet && w >= 1.0f;
         }
     }
+}
+
+void EffectChain::runSlot (int effect, float* const* channels, int numChannels, int numSamples,
+                           const BlockTiming& timing, const float* values) noexcept
+{
+    const auto& plan = plans[(size_t) effect];
+
+    if (plan.action == SlotPlan::Action::idle)
+    {
+        keepIdleKernelAlive (effect, channels, numChannels, numSamples);
+        return;
+    }
+
+    if (plan.wake)
+        resetKernel (effect);
+
+    if (plan.arm)
+        armKernel (effect);
+
+    if (plan.action == SlotPlan::Action::silentGate)
+    {
+        runKernel (effect, channels, numChannels, numSamples, timing, values, false);
+        return;
+    }
+
+    const auto* wetPerSample = plan.wetPerSample;
+    const auto allWet = plan.allWet;
 
     if (effect == fxDrive)
     {

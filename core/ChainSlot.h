@@ -102,12 +102,13 @@ public:
     */
     void reinit (const float* values) noexcept;
 
-    /** Runs one effect on one sub-block (at most 32 samples) in place.
-        values are the sub-block's modulated plain parameter values; grid is the
-        effect's FX-grid entry and gridStep the sub-block's step.
+    /** Runs every effect, in `order`, on one sub-block (at most 32 samples) in
+        place. values are the sub-block's modulated plain parameter values;
+        grids holds each effect's FX-grid entry and gridStep is the sub-block's step.
     */
-    void processSlot (int effect, float* const* channels, int numChannels, int numSamples,
-                      const BlockTiming& timing, const float* values, GridEntry grid, int gridStep) noexcept;
+    void process (const ChainOrder& order, float* const* channels, int numChannels, int numSamples,
+                  const BlockTiming& timing, const float* values, const std::array<GridEntry, numEffects>& grids,
+                  int gridStep) noexcept;
 
     /** The Drive's oversampling delay: the whole chain's latency, whatever is on. */
     int getLatency() const noexcept { return drive.getLatency(); }
@@ -117,6 +118,32 @@ public:
     static constexpr int maxSubBlock = 32;
 
 private:
+    /** What a slot does in the current sub-block. Every slot's plan is made
+        before any slot runs: the plans depend on nothing but the slot's own
+        state and the parameter values, and the slots' per-sample wet
+        smoothers, each a chain of dependent steps, then run side by side.
+    */
+    struct SlotPlan
+    {
+        enum class Action
+        {
+            idle,       // switched off and silent: only kept alive
+            silentGate, // a triggered effect gated to wet 0: moves on without output
+            blend       // runs and is blended with its dry input at wetPerSample
+        };
+
+        Action action = Action::idle;
+        bool wake = false, arm = false;
+        bool ramp = false; // the wet is smoothed sample by sample from previous by wetChange
+        float previous = 0.0f, wetChange = 0.0f;
+        bool allWet = true;
+        float wetPerSample[maxSubBlock] {};
+    };
+
+    void planSlot (int effect, int numSamples, const float* values, GridEntry grid, int gridStep) noexcept;
+    void smoothRampingWets (int numSamples) noexcept;
+    void runSlot (int effect, float* const* channels, int numChannels, int numSamples,
+                  const BlockTiming& timing, const float* values) noexcept;
     void resetKernel (int effect) noexcept;
     void armKernel (int effect) noexcept;
     void keepIdleKernelAlive (int effect, float* const* channels, int numChannels, int numSamples) noexcept;
@@ -136,6 +163,7 @@ private:
     GrainFx grain;
 
     std::array<ChainSlotState, numEffects> slots;
+    std::array<SlotPlan, numEffects> plans;
     juce::AudioBuffer<float> slotDry; // channels x 32: one slot's dry copy
     double sampleRate = 44100.0;
     float wetCoefficient = 1.0f;

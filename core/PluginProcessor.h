@@ -200,9 +200,9 @@ public:
         parameters, grid and chain order. */
     void reinitEngine() noexcept;
 
-    /** Runs one effect of the chain on one sub-block (at most 32 samples) in place. */
-    void processChainSlot (int effect, float* const* channels, int numChannels, int numSamples,
-                           const tw::BlockTiming& timing) noexcept;
+    /** Runs the effect chain in the given order on one sub-block (at most 32 samples) in place. */
+    void processChain (const tw::ChainOrder& order, float* const* channels, int numChannels, int numSamples,
+                       const tw::BlockTiming& timing) noexcept;
 
     tw::EffectChain effectChain;
 

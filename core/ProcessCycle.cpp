@@ -154,11 +154,16 @@ void TarnwellAudioProcessor::reinitEngine() noexcept
     bypassCrossFade = 1.0f;
 }
 
-void TarnwellAudioProcessor::processChainSlot (int effect, float* const* channels, int numChannels, int numSamples,
-                                               const tw::BlockTiming& timing) noexcept
+void TarnwellAudioProcessor::processChain (const tw::ChainOrder& order, float* const* channels, int numChannels,
+                                           int numSamples, const tw::BlockTiming& timing) noexcept
 {
-    effectChain.processSlot (effect, channels, numChannels, numSamples, timing,
-                             modulation.getWorkingValues().data(), modulation.getGridSnapshot (effect), gridStep);
+    std::array<tw::GridEntry, tw::numEffects> grids;
+
+    for (int effect = 0; effect < tw::numEffects; ++effect)
+        grids[(size_t) effect] = modulation.getGridSnapshot (effect);
+
+    effectChain.process (order, channels, numChannels, numSamples, timing,
+                         modulation.getWorkingValues().data(), grids, gridStep);
 }
 
 //==============================================================================
@@ -271,8 +276,7 @@ void TarnwellAudioProcessor::processSubBlock (float* const* channels, int numCha
 
     globalDryLine.process (dryCopies, numChannels, numSamples);
 
-    for (const auto effect : runningChainOrder)
-        processChainSlot (effect, channels, numChannels, numSamples, timing);
+    processChain (runningChainOrder, channels, numChannels, numSamples, timing);
 
     mixWithDry (values[tw::mix] * 0.01f, dryCopies, channels, numChannels, numSamples, k.mix);
 

@@ -486,8 +486,7 @@ std::array<std::vector<float>, 2> renderChainWithFlushToZeroOff (TarnwellAudioPr
         float* channels[2] = { output[0].data() + offset, output[1].data() + offset };
         processor.updateModulators ((offset + subBlock) / samplesPerBeat, subBlock, false);
 
-        for (const auto effect : processor.getChainOrder())
-            processor.processChainSlot (effect, channels, 2, subBlock, timing);
+        processor.processChain (processor.getChainOrder(), channels, 2, subBlock, timing);
     }
 
     return output;

@@ -7,67 +7,67 @@ namespace tw::screenBackdrop
 {
 namespace
 {
-/** The transforms a window repaint adds, in order, before it paints the
-    top-level component: the window's scale, then ComponentPeer::handlePaint's
-    (the component's own transform, and a stretch that fits its size to the
-    window's). */
-std::vector<juce::AffineTransform> getWindowTransforms (const juce::Component& top, const juce::ComponentPeer& peer)
-{
-    std::vector<juce::AffineTransform> transforms { juce::AffineTransform::scale ((float) peer.getPlatformScaleFactor()) };
-    auto bounds = top.getLocalBounds();
-
-    if (top.isTransformed())
+    /** The transforms a window repaint adds, in order, before it paints the
+        top-level component: the window's scale, then ComponentPeer::handlePaint's
+        (the component's own transform, and a stretch that fits its size to the
+        window's). */
+    std::vector<juce::AffineTransform> getWindowTransforms (const juce::Component& top, const juce::ComponentPeer& peer)
     {
-        transforms.push_back (top.getTransform());
-        bounds = bounds.transformedBy (top.getTransform());
+        std::vector<juce::AffineTransform> transforms{ juce::AffineTransform::scale ((float) peer.getPlatformScaleFactor()) };
+        auto bounds = top.getLocalBounds();
+
+        if (top.isTransformed())
+        {
+            transforms.push_back (top.getTransform());
+            bounds = bounds.transformedBy (top.getTransform());
+        }
+
+        const auto peerBounds = peer.getBounds();
+
+        if (peerBounds.getWidth() != bounds.getWidth() || peerBounds.getHeight() != bounds.getHeight())
+            transforms.push_back (juce::AffineTransform::scale ((float) peerBounds.getWidth() / (float) bounds.getWidth(), (float) peerBounds.getHeight() / (float) bounds.getHeight()));
+
+        return transforms;
     }
 
-    const auto peerBounds = peer.getBounds();
-
-    if (peerBounds.getWidth() != bounds.getWidth() || peerBounds.getHeight() != bounds.getHeight())
-        transforms.push_back (juce::AffineTransform::scale ((float) peerBounds.getWidth() / (float) bounds.getWidth(), (float) peerBounds.getHeight() / (float) bounds.getHeight()));
-
-    return transforms;
-}
-
-/** The component and its parents, the top-level one first. */
-std::vector<juce::Component*> getChainFromTop (juce::Component& component)
-{
-    std::vector<juce::Component*> chain;
-
-    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-        chain.insert (chain.begin(), c);
-
-    return chain;
-}
-
-/** Does a sibling painted before a member of the chain overlap it? */
-bool hasAnythingElseUnder (const std::vector<juce::Component*>& chain)
-{
-    for (size_t i = 1; i < chain.size(); ++i)
+    /** The component and its parents, the top-level one first. */
+    std::vector<juce::Component*> getChainFromTop (juce::Component& component)
     {
-        const auto& parent = *chain[i - 1];
-        const auto& child = *chain[i];
+        std::vector<juce::Component*> chain;
 
-        for (int j = 0; j < parent.getIndexOfChildComponent (&child); ++j)
-            if (auto* sibling = parent.getChildComponent (j); sibling->isVisible() && sibling->getBoundsInParent().intersects (child.getBoundsInParent()))
-                return true;
+        for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+            chain.insert (chain.begin(), c);
+
+        return chain;
     }
 
-    return false;
-}
+    /** Does a sibling painted before a member of the chain overlap it? */
+    bool hasAnythingElseUnder (const std::vector<juce::Component*>& chain)
+    {
+        for (size_t i = 1; i < chain.size(); ++i)
+        {
+            const auto& parent = *chain[i - 1];
+            const auto& child = *chain[i];
 
-bool isOpaqueEverywhere (const juce::Image& image)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+            for (int j = 0; j < parent.getIndexOfChildComponent (&child); ++j)
+                if (auto* sibling = parent.getChildComponent (j); sibling->isVisible() && sibling->getBoundsInParent().intersects (child.getBoundsInParent()))
+                    return true;
+        }
 
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-            if (data.getPixelColour (x, y).getAlpha() != 0xff)
-                return false;
+        return false;
+    }
 
-    return true;
-}
+    bool isOpaqueEverywhere (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x)
+                if (data.getPixelColour (x, y).getAlpha() != 0xff)
+                    return false;
+
+        return true;
+    }
 } // namespace
 
 std::optional<Placement> findPlacement (juce::Component& component)
@@ -78,7 +78,8 @@ std::optional<Placement> findPlacement (juce::Component& component)
 
     // Not isShowing(): it asks the window system, a round trip on every tick.
     if (peer == nullptr || component.getLocalBounds().isEmpty() || hasAnythingElseUnder (chain)
-        || !std::all_of (chain.begin(), chain.end(), [] (const juce::Component* c) { return c->isVisible(); }))
+        || !std::all_of (chain.begin(), chain.end(), [] (const juce::Component* c)
+            { return c->isVisible(); }))
         return std::nullopt;
 
     // The transform added last applies first.
@@ -89,7 +90,7 @@ std::optional<Placement> findPlacement (juce::Component& component)
         topToPixels = topToPixels.followedBy (*it);
 
     const auto area = top->getLocalArea (&component, component.getLocalBounds().toFloat()).transformedBy (topToPixels);
-    return Placement { area, area.getSmallestIntegerContainer() };
+    return Placement{ area, area.getSmallestIntegerContainer() };
 }
 
 juce::Image render (juce::Component& component, juce::Rectangle<int> pixels, const std::function<void (juce::Graphics&)>& paintStill)

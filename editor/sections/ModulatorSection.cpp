@@ -442,7 +442,9 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
     const auto key = describeMode() + "|" + describeTargets() + (selected ? "|selected" : "") + (isMouseOver() ? "|over" : "")
                      + (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f ? "|XY" : "");
 
-    if (isOpaque() && backdrop.update (*this, key, [this] (juce::Graphics& still) { paintStill (still); }) != nullptr)
+    if (isOpaque() && backdrop.update (*this, key, [this] (juce::Graphics& still)
+                          { paintStill (still); })
+                          != nullptr)
         backdrop.draw (g, *this);
     else
         paintStill (g);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "editor/ScreenBackdrop.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/ParamMenu.h"
-#include "editor/ScreenBackdrop.h"
 #include "editor/controls/RouteRow.h"
 #include "editor/sections/CardCache.h"
 #include "editor/sections/StepEditor.h"

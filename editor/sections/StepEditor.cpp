@@ -482,7 +482,8 @@ juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot&
     constexpr auto margin = 3.0f;
     juce::RectangleList<int> area;
 
-    const auto add = [&area] (juce::Rectangle<float> r) { area.add (r.expanded (margin).getSmallestIntegerContainer()); };
+    const auto add = [&area] (juce::Rectangle<float> r)
+    { area.add (r.expanded (margin).getSmallestIntegerContainer()); };
 
     if (snapshot.stepsMode)
     {
@@ -820,7 +821,8 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
         return;
 
     const auto px = *playheadX;
-    const auto toPoint = [&layout] (TrailPoint p) { return getTrailPoint (layout, p); };
+    const auto toPoint = [&layout] (TrailPoint p)
+    { return getTrailPoint (layout, p); };
 
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.0f), 0.0f, bars.getY(), colour.withAlpha (0.5f), 0.0f, bars.getBottom(), false));
     g.fillRect (px - 0.5f, bars.getY(), 1.0f, bars.getHeight());

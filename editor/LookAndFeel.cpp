@@ -40,15 +40,6 @@ juce::Point<float> pointOnCircle (juce::Point<float> centre, float radius, float
     return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
 }
 
-void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius,
-                float fromAngle, float toAngle, float width, Colour colour)
-{
-    juce::Path arc;
-    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, fromAngle, toAngle, true);
-    g.setColour (colour);
-    g.strokePath (arc, roundStroke (width));
-}
-
 void drawLineAtAngle (juce::Graphics& g, juce::Point<float> centre, float angle,
                       float fromRadius, float toRadius, float width)
 {
@@ -326,7 +317,8 @@ void TarnwellLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const auto angle = startAngle + pos * (endAngle - startAngle);
     const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
 
-    strokeArc (g, centre, r, startAngle, endAngle, 3.0f, Colour (0xff09090b));
+    g.setColour (Colour (0xff09090b));
+    arcStrokes.stroke (g, centre, r, startAngle, endAngle, 3.0f);
 
     // A bipolar parameter grows from twelve o'clock.
     const auto bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
@@ -335,8 +327,10 @@ void TarnwellLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     if (std::abs (angle - origin) > 0.01f)
     {
         const auto from = juce::jmin (angle, origin), to = juce::jmax (angle, origin);
-        strokeArc (g, centre, r, from, to, 5.0f, fill.withAlpha ((juce::uint8) 0x26));
-        strokeArc (g, centre, r, from, to, 2.0f, fill);
+        g.setColour (fill.withAlpha ((juce::uint8) 0x26));
+        arcStrokes.stroke (g, centre, r, from, to, 5.0f);
+        g.setColour (fill);
+        arcStrokes.stroke (g, centre, r, from, to, 2.0f);
     }
 
     const auto bodyRadius = r - 8.0f;

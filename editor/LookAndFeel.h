@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/Theme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -76,6 +78,7 @@ public:
 
 private:
     std::map<int, juce::Image> knobCache;
+    tw::ArcStrokeCache arcStrokes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellLookAndFeel)
 };

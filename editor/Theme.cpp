@@ -385,4 +385,27 @@ void fillGlowStroke (juce::Graphics& g, const GlowStrokeOutlines& outlines, juce
     }
 }
 
+void ArcStrokeCache::stroke (juce::Graphics& g, juce::Point<float> centre, float radius, float fromAngle, float toAngle, float width)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const std::array<float, 7> key { centre.x, centre.y, radius, fromAngle, toAngle, width, scale };
+    auto found = outlines.find (key);
+
+    if (found == outlines.end())
+    {
+        if (outlines.size() >= maxOutlines)
+            outlines.clear();
+
+        // What Graphics::strokePath builds before it fills.
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, fromAngle, toAngle, true);
+        juce::Path outline;
+        juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (outline, arc, {}, scale);
+        found = outlines.emplace (key, std::move (outline)).first;
+    }
+
+    g.fillPath (found->second);
+}
+
 } // namespace tw

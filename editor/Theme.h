@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <map>
 
 // The editor's shared look: colours, the embedded typeface, the two textures
 // and the painters of the recurring surfaces. Nothing here holds per-editor
@@ -75,5 +76,26 @@ struct GlowStrokeOutlines
 
 GlowStrokeOutlines makeGlowStrokeOutlines (const juce::Path& path, float width, float physicalPixelScale);
 void fillGlowStroke (juce::Graphics&, const GlowStrokeOutlines&, juce::Colour colour);
+
+/** Round-capped arc strokes whose outlines are kept between paints, keyed on the
+    arc and the context's physical pixel scale. Filling a kept outline draws the
+    pixels Graphics::strokePath would; a knob's arcs then cost nothing to build
+    when only a small part of the knob is repainted. Message thread only. */
+class ArcStrokeCache final
+{
+public:
+    ArcStrokeCache() = default;
+
+    /** Strokes the arc around centre (JUCE's rotary angles) in the current colour. */
+    void stroke (juce::Graphics&, juce::Point<float> centre, float radius, float fromAngle, float toAngle, float width);
+
+private:
+    // Values move a knob's arcs while it is dragged: past this many outlines the cache starts again.
+    static constexpr size_t maxOutlines = 256;
+
+    std::map<std::array<float, 7>, juce::Path> outlines;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArcStrokeCache)
+};
 
 } // namespace tw

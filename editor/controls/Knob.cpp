@@ -164,10 +164,8 @@ void Knob::paintRing (juce::Graphics& g)
 
     if (std::abs (modulated - base) > 0.002f)
     {
-        juce::Path span;
-        span.addCentredArc (ring.centre.x, ring.centre.y, ring.radius - 5.0f, ring.radius - 5.0f, 0.0f, ring.angleAt (juce::jmin (base, modulated)), ring.angleAt (juce::jmax (base, modulated)), true);
         g.setColour (colour.withAlpha ((juce::uint8) 0xe6));
-        g.strokePath (span, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        spanStroke.stroke (g, ring.centre, ring.radius - 5.0f, ring.angleAt (juce::jmin (base, modulated)), ring.angleAt (juce::jmax (base, modulated)), 2.0f);
     }
 
     if (cachedModulatedValue >= 0.0f)

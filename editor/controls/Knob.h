@@ -2,6 +2,7 @@
 
 #include "ModSlider.h"
 #include "SliderGestureGuard.h"
+#include "editor/Theme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -80,6 +81,7 @@ private:
     float cachedModulatedValue = -1.0f;
     int cachedFirstSource = -1;
     bool cachedLocked = false;
+    tw::ArcStrokeCache spanStroke;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

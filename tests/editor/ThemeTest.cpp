@@ -256,3 +256,34 @@ TEST (Surfaces, GlowStrokeIsSolidOnItsPathAndFadesAround)
     EXPECT_LT (glow, 0x50);
     EXPECT_EQ (image.getPixelAt (50, 35).getAlpha(), 0);
 }
+
+TEST (Surfaces, KeptArcStrokeDrawsWhatStrokingDrawsAtEveryScale)
+{
+    tw::ArcStrokeCache cache;
+    const juce::Point<float> centre (12.0f, 12.0f);
+
+    // The same cache serves each scale in turn, as one look-and-feel serves every window.
+    for (const auto scale : { 0.25f, 8.0f, 1.0f, 8.0f })
+    {
+        const auto paintArc = [&] (bool kept)
+        {
+            return paintImage (200, 200, [&] (juce::Graphics& g)
+                               {
+                                   g.addTransform (juce::AffineTransform::scale (scale));
+                                   g.setColour (juce::Colours::orange);
+
+                                   if (kept)
+                                   {
+                                       cache.stroke (g, centre, 10.0f, -2.4f, 1.1f, 2.0f);
+                                       return;
+                                   }
+
+                                   juce::Path arc;
+                                   arc.addCentredArc (centre.x, centre.y, 10.0f, 10.0f, 0.0f, -2.4f, 1.1f, true);
+                                   g.strokePath (arc, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                               });
+        };
+
+        EXPECT_TRUE (samePixels (paintArc (true), paintArc (false))) << "scale " << scale;
+    }
+}

@@ -94,15 +94,15 @@ namespace
 
     using Taps = float[4][RunScratch::size];
 
-    /** The four samples around each of `count` indices into slots 0..count - 1
-        of a tap array, for reads that stay clear of the line's ends: four reads
-        at a time, each one unaligned load, turned tap-major in registers.
+    /** The four samples around each of `count` indices of both lines into
+        slots 0..count - 1 of their tap arrays, for reads that stay clear of
+        the lines' ends: four reads at a time, each one unaligned load, turned
+        tap-major in registers. Both lines are read in one pass, so that their
+        cache misses overlap.
     */
-    void fetchClearTaps (const float* line, const int* index, Taps& taps, int count) noexcept
+    void fetchClearTaps (const float* left, const float* right, const int* index, Taps& leftTaps, Taps& rightTaps, int count) noexcept
     {
-        int j = 0;
-
-        for (; j + 4 <= count; j += 4)
+        const auto fetchQuad = [index] (const float* line, Taps& taps, int j)
         {
             auto r0 = _mm_loadu_ps (line + index[j] - 1);
             auto r1 = _mm_loadu_ps (line + index[j + 1] - 1);
@@ -113,17 +113,29 @@ namespace
             _mm_storeu_ps (taps[1] + j, r1);
             _mm_storeu_ps (taps[2] + j, r2);
             _mm_storeu_ps (taps[3] + j, r3);
+        };
+
+        int j = 0;
+
+        for (; j + 4 <= count; j += 4)
+        {
+            fetchQuad (left, leftTaps, j);
+            fetchQuad (right, rightTaps, j);
         }
 
         for (; j < count; ++j)
             for (int m = 0; m < 4; ++m)
-                taps[m][j] = line[index[j] - 1 + m];
+            {
+                leftTaps[m][j] = left[index[j] - 1 + m];
+                rightTaps[m][j] = right[index[j] - 1 + m];
+            }
     }
 
     /** Adds `count` windowed, panned reads of a grain to the sums. Every
         position is taken from the run's start, not accumulated, so a run never
-        drifts; `fetchTaps` (line, indices, taps, count) copies the four
-        samples around each index into the matching slot of a tap array.
+        drifts; `fetchTaps` (left, right, indices, left taps, right taps, count)
+        copies the four samples around each index of each line into the
+        matching slot of its tap array.
     */
     template <typename FetchTaps>
     void sumRun (const GrainRun& run, double position, double age, float* left, float* right, int count, FetchTaps fetchTaps) noexcept
@@ -160,8 +172,7 @@ namespace
             s.windowTo[k] = run.window[s.windowIndex[k] + 1];
         }
 
-        fetchTaps (run.left, s.index, s.left, count);
-        fetchTaps (run.right, s.index, s.right, count);
+        fetchTaps (run.left, run.right, s.index, s.left, s.right, count);
 
         for (int j = 0; j < count; ++j)
         {
@@ -274,10 +285,13 @@ void GrainFx::addGrain (Grain& grain, int from, int to) noexcept
         {
             steps = 1;
             sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
-                    [length] (const float* line, const int* index, Taps& taps, int)
+                    [length] (const float* left, const float* right, const int* index, Taps& leftTaps, Taps& rightTaps, int)
                     {
                         for (int m = 0; m < 4; ++m)
-                            taps[m][0] = line[(index[0] - 1 + m + length) % length];
+                        {
+                            leftTaps[m][0] = left[(index[0] - 1 + m + length) % length];
+                            rightTaps[m][0] = right[(index[0] - 1 + m + length) % length];
+                        }
                     });
         }
 

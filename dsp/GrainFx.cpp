@@ -89,56 +89,45 @@ namespace
         static constexpr int size = GrainFx::maxBlockSize;
         int index[size], windowIndex[size];
         float fraction[size], windowFraction[size], windowFrom[size], windowTo[size];
-        float left[4][size], right[4][size]; // the four samples around each read
     };
 
-    using Taps = float[4][RunScratch::size];
-
-    /** The four samples around each of `count` indices of both lines into
-        slots 0..count - 1 of their tap arrays, for reads that stay clear of
-        the lines' ends: four reads at a time, each one unaligned load, turned
-        tap-major in registers. Both lines are read in one pass, so that their
-        cache misses overlap.
+    /** The four samples around each of four reads, tap-major: one unaligned
+        load per read, transposed in registers.
     */
-    void fetchClearTaps (const float* left, const float* right, const int* index, Taps& leftTaps, Taps& rightTaps, int count) noexcept
+    struct TapQuad
     {
-        const auto fetchQuad = [index] (const float* line, Taps& taps, int j)
-        {
-            auto r0 = _mm_loadu_ps (line + index[j] - 1);
-            auto r1 = _mm_loadu_ps (line + index[j + 1] - 1);
-            auto r2 = _mm_loadu_ps (line + index[j + 2] - 1);
-            auto r3 = _mm_loadu_ps (line + index[j + 3] - 1);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-            _mm_storeu_ps (taps[0] + j, r0);
-            _mm_storeu_ps (taps[1] + j, r1);
-            _mm_storeu_ps (taps[2] + j, r2);
-            _mm_storeu_ps (taps[3] + j, r3);
-        };
+        __m128 ym1, y0, y1, y2;
 
-        int j = 0;
-
-        for (; j + 4 <= count; j += 4)
+        TapQuad (const float* line, const int* index) noexcept
+            : ym1 (_mm_loadu_ps (line + index[0] - 1)), y0 (_mm_loadu_ps (line + index[1] - 1)),
+              y1 (_mm_loadu_ps (line + index[2] - 1)), y2 (_mm_loadu_ps (line + index[3] - 1))
         {
-            fetchQuad (left, leftTaps, j);
-            fetchQuad (right, rightTaps, j);
+            _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
         }
 
-        for (; j < count; ++j)
-            for (int m = 0; m < 4; ++m)
-            {
-                leftTaps[m][j] = left[index[j] - 1 + m];
-                rightTaps[m][j] = right[index[j] - 1 + m];
-            }
-    }
+        /** cubicInterpolate on four reads, in its own order of operations. */
+        __m128 interpolate (__m128 t) const noexcept
+        {
+            const auto half = _mm_set1_ps (0.5f);
+            const auto c3 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)),
+                                                    _mm_mul_ps (_mm_set1_ps (2.0f), y1)),
+                                        _mm_mul_ps (half, y2));
+            const auto c2 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (y2, ym1)),
+                                        _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)));
+            const auto inner = _mm_mul_ps (_mm_add_ps (c3, _mm_mul_ps (c2, t)), t);
+            return _mm_add_ps (_mm_mul_ps (_mm_add_ps (inner, _mm_mul_ps (half, _mm_sub_ps (y1, ym1))), t), y0);
+        }
+    };
 
     /** Adds `count` windowed, panned reads of a grain to the sums. Every
         position is taken from the run's start, not accumulated, so a run never
-        drifts; `fetchTaps` (left, right, indices, left taps, right taps, count)
-        copies the four samples around each index of each line into the
-        matching slot of its tap array.
+        drifts. `tap` (line, index, m) gives the sample index - 1 + m of a line;
+        where every read is `clear` of the line's ends, four reads at a time
+        take their samples straight from the line into registers, with the
+        same operations as one read at a time.
     */
-    template <typename FetchTaps>
-    void sumRun (const GrainRun& run, double position, double age, float* left, float* right, int count, FetchTaps fetchTaps) noexcept
+    template <bool clear, typename Tap>
+    void sumRun (const GrainRun& run, double position, double age, float* left, float* right, int count, Tap tap) noexcept
     {
         RunScratch s;
 
@@ -172,14 +161,32 @@ namespace
             s.windowTo[k] = run.window[s.windowIndex[k] + 1];
         }
 
-        fetchTaps (run.left, run.right, s.index, s.left, s.right, count);
+        int j = 0;
 
-        for (int j = 0; j < count; ++j)
+        if constexpr (clear)
+        {
+            const auto gainLeft = _mm_set1_ps (run.gainLeft);
+            const auto gainRight = _mm_set1_ps (run.gainRight);
+
+            for (; j + 4 <= count; j += 4)
+            {
+                const auto from = _mm_loadu_ps (s.windowFrom + j);
+                const auto w = _mm_add_ps (from, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (s.windowTo + j), from),
+                                                             _mm_loadu_ps (s.windowFraction + j)));
+                const auto t = _mm_loadu_ps (s.fraction + j);
+                const TapQuad l (run.left, s.index + j), r (run.right, s.index + j);
+                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), _mm_mul_ps (_mm_mul_ps (l.interpolate (t), w), gainLeft)));
+                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), _mm_mul_ps (_mm_mul_ps (r.interpolate (t), w), gainRight)));
+            }
+        }
+
+        for (; j < count; ++j)
         {
             const auto w = s.windowFrom[j] + (s.windowTo[j] - s.windowFrom[j]) * s.windowFraction[j];
             const auto t = s.fraction[j];
-            left[j] += cubicInterpolate (s.left[0][j], s.left[1][j], s.left[2][j], s.left[3][j], t) * w * run.gainLeft;
-            right[j] += cubicInterpolate (s.right[0][j], s.right[1][j], s.right[2][j], s.right[3][j], t) * w * run.gainRight;
+            const auto i = s.index[j];
+            left[j] += cubicInterpolate (tap (run.left, i, 0), tap (run.left, i, 1), tap (run.left, i, 2), tap (run.left, i, 3), t) * w * run.gainLeft;
+            right[j] += cubicInterpolate (tap (run.right, i, 0), tap (run.right, i, 1), tap (run.right, i, 2), tap (run.right, i, 3), t) * w * run.gainRight;
         }
     }
 } // namespace
@@ -279,20 +286,14 @@ void GrainFx::addGrain (Grain& grain, int from, int to) noexcept
 
         if (steps > 0)
         {
-            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps, fetchClearTaps);
+            sumRun<true> (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
+                          [] (const float* line, int index, int m) { return line[index - 1 + m]; });
         }
         else
         {
             steps = 1;
-            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
-                    [length] (const float* left, const float* right, const int* index, Taps& leftTaps, Taps& rightTaps, int)
-                    {
-                        for (int m = 0; m < 4; ++m)
-                        {
-                            leftTaps[m][0] = left[(index[0] - 1 + m + length) % length];
-                            rightTaps[m][0] = right[(index[0] - 1 + m + length) % length];
-                        }
-                    });
+            sumRun<false> (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
+                           [length] (const float* line, int index, int m) { return line[(index - 1 + m + length) % length]; });
         }
 
         position = wrapOnce (position + steps * grain.speed, length);

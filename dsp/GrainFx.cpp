@@ -131,6 +131,22 @@ namespace
     {
         RunScratch s;
 
+        // Every line the run reads is asked for before the arithmetic below,
+        // so that at high rates, where the histories outgrow the caches, the
+        // misses overlap instead of each holding up the sums.
+        if constexpr (clear)
+        {
+            const auto last = position + (count - 1) * run.speed;
+            const auto low = (int) std::min (position, last) - 1;
+            const auto high = (int) std::max (position, last) + 2;
+
+            for (int k = low; k < high + 16; k += 16)
+            {
+                _mm_prefetch (reinterpret_cast<const char*> (run.left + std::min (k, high)), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (run.right + std::min (k, high)), _MM_HINT_T0);
+            }
+        }
+
         for (int j = 0; j < count; ++j)
         {
             const auto p = position + j * run.speed;

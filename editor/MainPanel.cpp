@@ -154,7 +154,17 @@ void MainPanel::paint (juce::Graphics& g)
         paintSurface (surfaceGraphics);
     }
 
-    g.drawImageTransformed (surface, juce::AffineTransform::scale (1.0f / scale));
+    // Only the part under the clip: JUCE clips a whole image's area to the
+    // clip's rectangles, which costs more than the copy when they are many.
+    const auto part = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection (surface.getBounds());
+
+    if (part.isEmpty())
+        return;
+
+    // A translation a little past a whole pixel keeps JUCE's whole-pixel copy.
+    constexpr auto nudge = 1.0f / 16.0f;
+    g.drawImageTransformed (surface.getClippedImage (part),
+        juce::AffineTransform::translation ((float) part.getX() + nudge, (float) part.getY() + nudge).scaled (1.0f / scale));
 }
 
 void MainPanel::paintSurface (juce::Graphics& g) const

@@ -363,13 +363,34 @@ void ModulatorSection::Tab::mouseDown (const juce::MouseEvent&)
 void ModulatorSection::Tab::repaintIfChanged()
 {
     const auto followsXy = section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f;
-    auto display = describeMode() + "|" + describeTargets() + "|" + juce::String (litMeterSegments()) + (followsXy ? "|XY" : "");
+    auto texts = describeMode() + "|" + describeTargets() + (followsXy ? "|XY" : "");
+    const auto lit = litMeterSegments();
 
-    if (display != shownDisplay)
+    if (texts != shownTexts)
     {
-        shownDisplay = std::move (display);
+        shownTexts = std::move (texts);
+        shownLitSegments = lit;
+        backdrop.follow (*this);
         repaint();
     }
+    else if (lit != shownLitSegments)
+    {
+        // The running meter moves on every tick while the modulator plays.
+        shownLitSegments = lit;
+        backdrop.follow (*this);
+        repaint (getRows().meter.getSmallestIntegerContainer().expanded (1));
+    }
+}
+
+ModulatorSection::Tab::Rows ModulatorSection::Tab::getRows() const
+{
+    auto content = juce::Rectangle<float> (12.0f, 8.0f, juce::jmax (0.0f, (float) getWidth() - 24.0f), juce::jmax (0.0f, (float) getHeight() - 16.0f));
+    Rows rows;
+    rows.name = content.removeFromTop (juce::jmin (content.getHeight(), 18.0f));
+    rows.mode = content.removeFromTop (juce::jmin (content.getHeight(), 14.0f));
+    rows.targets = content.removeFromTop (juce::jmin (content.getHeight(), 14.0f));
+    rows.meter = content.removeFromBottom (juce::jmin (content.getHeight(), 5.0f));
+    return rows;
 }
 
 juce::String ModulatorSection::Tab::describeMode() const
@@ -416,6 +437,23 @@ int ModulatorSection::Tab::litMeterSegments() const
 
 void ModulatorSection::Tab::paint (juce::Graphics& g)
 {
+    // On screen the tab copies what stays put and draws only its meter.
+    const auto selected = section.selectedModulator == index;
+    const auto key = describeMode() + "|" + describeTargets() + (selected ? "|selected" : "") + (isMouseOver() ? "|over" : "")
+                     + (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f ? "|XY" : "");
+
+    if (isOpaque() && backdrop.update (*this, key, [this] (juce::Graphics& still)
+                          { paintStill (still); })
+                          != nullptr)
+        backdrop.draw (g, *this);
+    else
+        paintStill (g);
+
+    paintMeter (g);
+}
+
+void ModulatorSection::Tab::paintStill (juce::Graphics& g)
+{
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto colour = tw::getModulatorColour (index);
 
@@ -441,8 +479,8 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
         }
     }
 
-    auto content = juce::Rectangle<float> (12.0f, 8.0f, juce::jmax (0.0f, w - 24.0f), juce::jmax (0.0f, h - 16.0f));
-    auto line1 = content.removeFromTop (juce::jmin (content.getHeight(), 18.0f));
+    const auto rows = getRows();
+    auto line1 = rows.name;
 
     if (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f)
     {
@@ -461,11 +499,15 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
 
     g.setFont (tw::makeUiFont (10.0f));
     g.setColour (tw::Palette::text.withAlpha (0.75f));
-    g.drawText (describeMode(), content.removeFromTop (juce::jmin (content.getHeight(), 14.0f)), juce::Justification::centredLeft, true);
+    g.drawText (describeMode(), rows.mode, juce::Justification::centredLeft, true);
     g.setColour (tw::Palette::textDim);
-    g.drawText (describeTargets(), content.removeFromTop (juce::jmin (content.getHeight(), 14.0f)), juce::Justification::centredLeft, true);
+    g.drawText (describeTargets(), rows.targets, juce::Justification::centredLeft, true);
+}
 
-    const auto meter = content.removeFromBottom (juce::jmin (content.getHeight(), 5.0f));
+void ModulatorSection::Tab::paintMeter (juce::Graphics& g)
+{
+    const auto colour = tw::getModulatorColour (index);
+    const auto meter = getRows().meter;
     const auto lit = litMeterSegments();
     const auto segment = meter.getWidth() / 12.0f;
 

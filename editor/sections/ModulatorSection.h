@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "editor/ScreenBackdrop.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/ParamMenu.h"
 #include "editor/controls/RouteRow.h"
@@ -19,7 +20,8 @@
     and its routes as rows under TARGETS with "+ ADD TARGET".
 
     The controls of the selected modulator are rebuilt whole when another one
-    is selected; nothing else of a modulator is cached. Message thread only.
+    is selected; nothing else of a modulator is cached, but for the screen
+    backdrops of the tabs and the step editor. Message thread only.
 */
 class ModulatorSection final : public juce::Component
 {
@@ -50,6 +52,10 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
 
+        /** Everything but the meter. */
+        void paintStill (juce::Graphics&);
+        void paintMeter (juce::Graphics&);
+
         /** The second line: mode or wave, the rate and the XY speed. */
         juce::String describeMode() const;
 
@@ -59,12 +65,23 @@ public:
         /** How many of the meter's 12 segments the current output lights. */
         int litMeterSegments() const;
 
-        /** The periodic poll: repaints only when what the tab shows changed. */
+        /** The periodic poll: repaints only when what the tab shows changed,
+            only the meter when nothing else did. */
         void repaintIfChanged();
+
+        /** Where the name, the two lines under it and the meter lie. */
+        struct Rows
+        {
+            juce::Rectangle<float> name, mode, targets, meter;
+        };
+
+        Rows getRows() const;
 
         ModulatorSection& section;
         const int index;
-        juce::String shownDisplay; // the texts, meter and XY badge of the last poll
+        juce::String shownTexts; // the texts and XY badge of the last poll
+        int shownLitSegments = -1;
+        tw::screenBackdrop::Backdrop<juce::String> backdrop;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tab)
     };

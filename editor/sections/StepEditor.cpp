@@ -1,6 +1,7 @@
 #include "StepEditor.h"
 
 #include "MenuTexts.h"
+#include "editor/ScreenBackdrop.h"
 #include "editor/Theme.h"
 
 #include <algorithm>
@@ -425,6 +426,8 @@ void StepEditor::advanceTrail()
     const auto still = getStillPicture (snapshot, position);
     const auto moving = getMovingArea (snapshot, position);
 
+    backdrop.follow (*this);
+
     if (still == stillPictureRepainted)
     {
         for (const auto& strip : movingAreaRepainted)
@@ -453,65 +456,75 @@ bool StepEditor::StillPicture::operator== (const StillPicture& other) const noex
 
 StepEditor::StillPicture StepEditor::getStillPicture (const tw::ModulatorSnapshot& snapshot, double position) const
 {
-    // A random LFO wave draws the cycle it is in.
-    const auto cycle = snapshot.stepsMode ? 0.0 : std::floor (lfoCyclePosition (snapshot, position));
+    // A random LFO wave draws the cycle it is in; the other waves repeat every cycle.
+    const auto random = !snapshot.stepsMode && (snapshot.shape == tw::lfoRandom || snapshot.shape == tw::lfoSmoothRandom);
+    const auto cycle = random ? std::floor (lfoCyclePosition (snapshot, position)) : 0.0;
     return { snapshot, cycle, getWidth(), getHeight() };
+}
+
+std::optional<float> StepEditor::getPlayheadX (const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position) const
+{
+    const auto& bars = layout.bars;
+
+    if (!snapshot.stepsMode)
+        return bars.getX() + fractionalPart (lfoCyclePosition (snapshot, position)) * bars.getWidth();
+
+    if (const auto now = tw::stepPosition (snapshot, position); now.step < snapshot.length)
+        return bars.getX() + ((float) now.step + now.fraction) / (float) tw::numSteps * bars.getWidth();
+
+    return std::nullopt;
 }
 
 juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot& snapshot, double position) const
 {
     const StepEditorLayout layout (getWidth(), getHeight(), snapshot.stepsMode);
     const auto& bars = layout.bars;
-    auto left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
-
-    const auto addColumn = [&left, &right] (float from, float to)
-    {
-        left = juce::jmin (left, from);
-        right = juce::jmax (right, to);
-    };
-
-    std::optional<float> playheadX;
-
-    if (snapshot.stepsMode)
-    {
-        const auto now = tw::stepPosition (snapshot, position);
-
-        if (now.step < snapshot.length)
-        {
-            // The running step's number, tint and bar are lit.
-            const auto x = bars.getX() + (float) now.step * layout.stepWidth;
-            addColumn (x, x + layout.stepWidth);
-            playheadX = bars.getX() + ((float) now.step + now.fraction) / (float) tw::numSteps * bars.getWidth();
-        }
-    }
-    else
-    {
-        playheadX = bars.getX() + fractionalPart (lfoCyclePosition (snapshot, position)) * bars.getWidth();
-    }
-
-    if (playheadX.has_value())
-    {
-        // The dot, and the value on either side of it.
-        addColumn (*playheadX - 38.0f, *playheadX + 38.0f);
-
-        for (int age = 0; age < countJoinedTrailPoints(); ++age)
-        {
-            const auto x = bars.getX() + trail[(size_t) ((trailWrite - 1 - age + trailSize) % trailSize)].position * bars.getWidth();
-            addColumn (x, x);
-        }
-    }
-
     constexpr auto margin = 3.0f;
     juce::RectangleList<int> area;
 
-    if (left <= right)
-        area.add (juce::Rectangle<float>::leftTopRightBottom (left - margin, 0.0f, right + margin, bars.getBottom() + 7.0f + margin).getSmallestIntegerContainer());
+    const auto add = [&area] (juce::Rectangle<float> r)
+    { area.add (r.expanded (margin).getSmallestIntegerContainer()); };
+
+    if (snapshot.stepsMode)
+    {
+        if (const auto step = getRunningStep (snapshot, position); step < snapshot.length)
+        {
+            // The running step's number, tint and bar are lit.
+            add ({ bars.getX() + (float) step * layout.stepWidth, 0.0f, layout.stepWidth, bars.getBottom() });
+        }
+    }
+
+    if (const auto playheadX = getPlayheadX (layout, snapshot, position); playheadX.has_value())
+    {
+        const auto px = *playheadX;
+        const auto dotY = getTrailPoint (layout, { 0.0f, getShownPlayhead().second }).y;
+
+        // The dot with its value on either side of it, then one strip over the
+        // line and the trail (a simple clip keeps the trail's many lines cheap).
+        add (juce::Rectangle<float>::leftTopRightBottom (px - 38.0f, dotY - 15.0f, px + 38.0f, dotY + 7.0f));
+        auto left = px - 0.5f, right = px + 0.5f;
+
+        for (int age = 0; age < countJoinedTrailPoints(); ++age)
+        {
+            const auto x = getTrailPoint (layout, trail[(size_t) ((trailWrite - 1 - age + trailSize) % trailSize)]).x;
+            left = juce::jmin (left, x - 1.0f);
+            right = juce::jmax (right, x + 1.0f);
+        }
+
+        add (juce::Rectangle<float>::leftTopRightBottom (left, bars.getY() - 1.0f, right, bars.getBottom() + 1.0f));
+    }
 
     if (!snapshot.stepsMode)
-        area.add (layout.hintRow.expanded (margin).getSmallestIntegerContainer()); // "NOW" follows the output
+        add (layout.hintRow); // "NOW" follows the output
 
     area.clipTo (getLocalBounds());
     return area;
+}
+
+juce::Point<float> StepEditor::getTrailPoint (const StepEditorLayout& layout, TrailPoint point)
+{
+    const auto& bars = layout.bars;
+    return { bars.getX() + point.position * bars.getWidth(), bars.getBottom() - point.value * bars.getHeight() };
 }
 
 int StepEditor::countJoinedTrailPoints() const noexcept
@@ -555,38 +568,50 @@ void StepEditor::paint (juce::Graphics& g)
     const auto snapshot = getEditorSnapshot();
     const StepEditorLayout layout (getWidth(), getHeight(), snapshot.stepsMode);
     const auto [position, output] = getShownPlayhead();
+
+    if (isOpaque() && drawStillFromBackdrop (g, layout, snapshot, position))
+    {
+        paintPlayhead (g, layout, snapshot, position, output);
+        paintStatus (g, layout, snapshot, output, false, true);
+        return;
+    }
+
+    paintStill (g, layout, snapshot, position, getRunningStep (snapshot, position));
+    paintPlayhead (g, layout, snapshot, position, output);
+    paintStatus (g, layout, snapshot, output, true, true);
+}
+
+int StepEditor::getRunningStep (const tw::ModulatorSnapshot& snapshot, double position) const
+{
+    return snapshot.stepsMode ? tw::stepPosition (snapshot, position).step : -1;
+}
+
+void StepEditor::paintStill (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position, int runningStep)
+{
     const auto& bars = layout.bars;
 
     tw::drawSlot (g, getLocalBounds().toFloat(), 7.0f);
     paintGrid (g, layout);
 
     juce::Path curve;
-    std::optional<float> playheadX;
+    const auto still = getStillPicture (snapshot, position);
 
     if (snapshot.stepsMode)
     {
-        const auto now = tw::stepPosition (snapshot, position);
-        paintSteps (g, layout, snapshot, now, curve);
+        paintSteps (g, layout, snapshot, runningStep, curve);
         paintShapeRow (g, layout, snapshot);
-
-        if (now.step < snapshot.length)
-            playheadX = bars.getX() + ((float) now.step + now.fraction) / (float) tw::numSteps * bars.getWidth();
     }
     else
     {
-        const auto cycles = lfoCyclePosition (snapshot, position);
-        const auto cycle = std::floor (cycles);
-
         for (int i = 0; i <= lfoPreviewPoints; ++i)
         {
             const auto t = (float) i / (float) lfoPreviewPoints;
-            const auto v = tw::lfoShape (snapshot.shape, cycle + juce::jmin (t, 0.99999f), modulatorIndex);
+            const auto v = tw::lfoShape (snapshot.shape, still.lfoCycle + juce::jmin (t, 0.99999f), modulatorIndex);
             const juce::Point<float> point (bars.getX() + t * bars.getWidth(), bars.getBottom() - v * bars.getHeight());
             i == 0 ? curve.startNewSubPath (point) : curve.lineTo (point);
         }
 
         paintLfoLabels (g, layout);
-        playheadX = bars.getX() + (float) (cycles - cycle) * bars.getWidth();
     }
 
     if (!curve.isEmpty())
@@ -600,7 +625,7 @@ void StepEditor::paint (juce::Graphics& g)
 
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-        if (const auto still = getStillPicture (snapshot, position); !(still == curveGlowPicture) || scale != curveGlowScale)
+        if (!(still == curveGlowPicture) || scale != curveGlowScale)
         {
             curveGlow = tw::makeGlowStrokeOutlines (curve, 1.5f, scale);
             curveGlowPicture = still;
@@ -609,11 +634,57 @@ void StepEditor::paint (juce::Graphics& g)
 
         tw::fillGlowStroke (g, curveGlow, colour);
     }
+}
 
-    if (playheadX.has_value())
-        paintPlayhead (g, layout, *playheadX, output);
+bool StepEditor::drawStillFromBackdrop (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position)
+{
+    namespace sb = tw::screenBackdrop;
 
-    paintStatus (g, layout, snapshot, output);
+    const auto stillWithStepLit = [&] (int runningStep)
+    {
+        return [&, runningStep] (juce::Graphics& still)
+        {
+            paintStill (still, layout, snapshot, position, runningStep);
+            paintStatus (still, layout, snapshot, 0.0f, true, false);
+        };
+    };
+
+    if (backdrop.update (*this, { getStillPicture (snapshot, position), hoverStep, hoverInShapeRow }, stillWithStepLit (-1)) == nullptr)
+        return false;
+
+    // The running step's column is lit: it comes from a picture of its own.
+    const auto step = getRunningStep (snapshot, position);
+    const auto columnShown = step >= 0 && step < snapshot.length;
+    const auto& placement = backdrop.getPlacement();
+
+    if (columnShown)
+    {
+        auto& column = litColumns[(size_t) step];
+
+        if (column.backdropRender != backdrop.getRenderCount())
+        {
+            const juce::Rectangle<float> area (layout.bars.getX() + (float) step * layout.stepWidth, 0.0f, layout.stepWidth, layout.bars.getBottom() + 1.0f);
+            const auto pixels = sb::toPixels (*this, placement, area).expanded (1).getIntersection (placement.pixels);
+
+            // Rendered with a margin: some fills come out a shade apart at the edge of what they are clipped to.
+            const auto rendered = pixels.expanded (8).getIntersection (placement.pixels);
+            const auto image = sb::render (*this, rendered, stillWithStepLit (step));
+            column = { pixels, image.isNull() ? image : image.getClippedImage (pixels - rendered.getPosition()), backdrop.getRenderCount() };
+        }
+
+        if (column.image.isNull())
+        {
+            backdrop.giveUp (*this);
+            return false;
+        }
+    }
+
+    backdrop.draw (g, *this);
+
+    if (columnShown)
+        sb::draw (g, *this, placement, litColumns[(size_t) step].image, litColumns[(size_t) step].pixels.getPosition());
+
+    return true;
 }
 
 void StepEditor::paintGrid (juce::Graphics& g, const StepEditorLayout& layout) const
@@ -633,7 +704,7 @@ void StepEditor::paintGrid (juce::Graphics& g, const StepEditorLayout& layout) c
     }
 }
 
-void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, tw::StepPosition now, juce::Path& curve) const
+void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, int runningStep, juce::Path& curve) const
 {
     const auto& bars = layout.bars;
     const auto stepW = layout.stepWidth;
@@ -643,7 +714,7 @@ void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, 
     {
         const auto x = bars.getX() + (float) i * stepW;
         const auto beat = i % 4 == 0;
-        const auto current = i == now.step && i < n;
+        const auto current = i == runningStep && i < n;
 
         g.setFont (tw::makeUiFont (beat ? 9.5f : 8.5f));
         g.setColour (current ? colour : tw::Palette::textDim.withAlpha (beat ? 0.9f : 0.5f));
@@ -741,13 +812,17 @@ void StepEditor::paintLfoLabels (juce::Graphics& g, const StepEditorLayout& layo
     }
 }
 
-void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layout, float px, float output) const
+void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, double position, float output) const
 {
     const auto& bars = layout.bars;
-    const auto toPoint = [&bars] (TrailPoint p)
-    {
-        return juce::Point<float> (bars.getX() + p.position * bars.getWidth(), bars.getBottom() - p.value * bars.getHeight());
-    };
+    const auto playheadX = getPlayheadX (layout, snapshot, position);
+
+    if (!playheadX.has_value())
+        return;
+
+    const auto px = *playheadX;
+    const auto toPoint = [&layout] (TrailPoint p)
+    { return getTrailPoint (layout, p); };
 
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.0f), 0.0f, bars.getY(), colour.withAlpha (0.5f), 0.0f, bars.getBottom(), false));
     g.fillRect (px - 0.5f, bars.getY(), 1.0f, bars.getHeight());
@@ -780,7 +855,7 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
         true);
 }
 
-void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, float output) const
+void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, float output, bool stillParts, bool movingParts) const
 {
     juce::String status, hint;
 
@@ -802,9 +877,18 @@ void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout,
         hint = "draw levels on the bars   change shapes in the row below   right-click for pattern tools";
     }
 
+    // An LFO's status follows its output; everything else stays put.
     g.setFont (tw::makeUiFont (9.5f));
-    g.setColour (colour.withAlpha (0.9f));
-    g.drawText (status, layout.hintRow, juce::Justification::centredLeft, true);
-    g.setColour (tw::Palette::textDim);
-    g.drawText (hint, layout.hintRow, juce::Justification::centredRight, true);
+
+    if (snapshot.stepsMode ? stillParts : movingParts)
+    {
+        g.setColour (colour.withAlpha (0.9f));
+        g.drawText (status, layout.hintRow, juce::Justification::centredLeft, true);
+    }
+
+    if (stillParts)
+    {
+        g.setColour (tw::Palette::textDim);
+        g.drawText (hint, layout.hintRow, juce::Justification::centredRight, true);
+    }
 }

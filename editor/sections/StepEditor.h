@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "editor/ScreenBackdrop.h"
 #include "editor/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,7 +42,9 @@ struct StepEditorLayout
     output curve, the playhead and a fading trail of the recent output.
 
     It keeps no copy of the pattern: every paint and every handler reads the
-    parameters afresh, and every edit is a parameter write. Message thread only.
+    parameters afresh, and every edit is a parameter write. On screen it is
+    opaque and paints what stays put from a screen backdrop, so a playing tick
+    repaints only the moving parts. Message thread only.
 */
 class StepEditor final : public juce::Component
 {
@@ -53,7 +57,8 @@ public:
     /** Takes the modulator's published position and output into the trail.
         When only they moved, repaints just the strips the playhead and the
         trail covered before and cover now; when what the bars show changed,
-        repaints everything. Called on every refresh tick. */
+        repaints everything. Called on every refresh tick; it also makes the
+        editor opaque while it is on screen. */
     void advanceTrail();
 
     /** The modulator as this editor draws it: its parameters, with the rate
@@ -102,12 +107,16 @@ private:
         computed from; the processor's before the first tick. */
     std::pair<double, float> getShownPlayhead() const;
 
+    /** Where a trail point lies over the bars. */
+    static juce::Point<float> getTrailPoint (const StepEditorLayout&, TrailPoint);
+
     /** How many of the newest trail points are joined by lines (the trail
         stops at a wrap or a jump). */
     int countJoinedTrailPoints() const noexcept;
 
     /** Where the parts that move with the playhead lie: its line, dot, value
-        and trail, the running step's column, and in LFO mode the status text. */
+        and the trail's lines, the running step's column, and in LFO mode the
+        status text. */
     juce::RectangleList<int> getMovingArea (const tw::ModulatorSnapshot&, double position) const;
 
     /** What the parts that stay still while the modulator plays are drawn from. */
@@ -122,12 +131,26 @@ private:
 
     StillPicture getStillPicture (const tw::ModulatorSnapshot&, double position) const;
 
+    /** The step whose column is lit (-1 in LFO mode). */
+    int getRunningStep (const tw::ModulatorSnapshot&, double position) const;
+
+    /** Where the playhead stands across the bars; nothing past the pattern's end. */
+    std::optional<float> getPlayheadX (const StepEditorLayout&, const tw::ModulatorSnapshot&, double position) const;
+
+    /** Everything under the playhead and the status text, with one step's column lit (or none: -1). */
+    void paintStill (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, double position, int runningStep);
+
+    /** Copies the still parts from the screen backdrop, made again when they
+        changed; false when the editor is not on screen or the backdrop cannot
+        be used. */
+    bool drawStillFromBackdrop (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, double position);
+
     void paintGrid (juce::Graphics&, const StepEditorLayout&) const;
-    void paintSteps (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, tw::StepPosition now, juce::Path& curve) const;
+    void paintSteps (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, int runningStep, juce::Path& curve) const;
     void paintShapeRow (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&) const;
     void paintLfoLabels (juce::Graphics&, const StepEditorLayout&) const;
-    void paintPlayhead (juce::Graphics&, const StepEditorLayout&, float px, float output) const;
-    void paintStatus (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, float output) const;
+    void paintPlayhead (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, double position, float output) const;
+    void paintStatus (juce::Graphics&, const StepEditorLayout&, const tw::ModulatorSnapshot&, float output, bool stillParts, bool movingParts) const;
 
     TarnwellAudioProcessor& processor;
     const int modulatorIndex;
@@ -152,6 +175,29 @@ private:
     tw::GlowStrokeOutlines curveGlow;
     StillPicture curveGlowPicture;
     float curveGlowScale = 0.0f;
+
+    // The screen backdrop: the still parts with no step lit, and each step's column lit.
+    struct BackdropKey
+    {
+        StillPicture still;
+        int hoverStep = -1;
+        bool hoverInShapeRow = false;
+
+        bool operator== (const BackdropKey& other) const noexcept
+        {
+            return still == other.still && hoverStep == other.hoverStep && hoverInShapeRow == other.hoverInShapeRow;
+        }
+    };
+
+    struct LitColumn
+    {
+        juce::Rectangle<int> pixels;
+        juce::Image image;
+        int backdropRender = -1;
+    };
+
+    tw::screenBackdrop::Backdrop<BackdropKey> backdrop;
+    std::array<LitColumn, tw::numSteps> litColumns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepEditor)
 };

@@ -1,0 +1,163 @@
+#include "editor/PluginEditor.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/TemporaryHome.h"
+#include "updates/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// On screen, the step editor and the modulator tabs are opaque and paint what
+// stays put from pictures of the window's pixels. A window repaint must show
+// exactly what it shows when their parents paint under them again.
+namespace
+{
+using namespace tw::test;
+
+template <typename ComponentType>
+ComponentType* findDescendant (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<ComponentType*> (child))
+            return typed;
+
+        if (auto* found = findDescendant<ComponentType> (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** What the window's repaint of some of its pixels paints. */
+juce::Image paintWindowPixels (juce::Component& window, const juce::RectangleList<int>& pixels)
+{
+    const auto bounds = pixels.getBounds();
+    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+    auto list = pixels;
+    list.offsetAll (-bounds.getPosition());
+
+    juce::LowLevelGraphicsSoftwareRenderer context (image, -bounds.getPosition(), list);
+    context.addTransform (juce::AffineTransform::scale ((float) window.getPeer()->getPlatformScaleFactor()));
+    window.getPeer()->handlePaint (context);
+    return image;
+}
+
+bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < da.height; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (da.width * da.pixelStride)) != 0)
+            return false;
+
+    return true;
+}
+
+struct OnScreenEditor : ::testing::Test
+{
+    OnScreenEditor()
+    {
+        tw::updates::writeSettings ({ { "autoUpdateCheck", "0" } });
+        setCleanPatch (processor);
+        driver.prepare();
+
+        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    void tick()
+    {
+        play (driver, 3);
+        editor->getMainPanel().refreshFromProcessor();
+    }
+
+    /** The window pixels an opaque component covers, painted as it is and
+        then with its parents painting under it. */
+    std::pair<juce::Image, juce::Image> paintBothWays (juce::Component& component)
+    {
+        const auto pixels = editor->getLocalArea (&component, component.getLocalBounds().toFloat()).getSmallestIntegerContainer();
+        const auto fromBackdrop = paintWindowPixels (*editor, pixels);
+        component.setOpaque (false);
+        const auto fromParents = paintWindowPixels (*editor, pixels);
+        return { fromBackdrop, fromParents };
+    }
+
+    TemporaryHome home;
+    ProcessorDriver driver;
+    TarnwellAudioProcessor& processor = driver.processor;
+    std::unique_ptr<TarnwellAudioProcessorEditor> editor;
+};
+
+TEST_F (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChanges)
+{
+    auto* section = findDescendant<ModulatorSection> (*editor);
+    ASSERT_NE (section, nullptr);
+    const auto m = section->getSelectedModulator();
+
+    struct Stage
+    {
+        const char* name;
+        int param;
+        float value;
+    };
+
+    // Steps (a lit column per step), a changed level, and an LFO with its NOW text.
+    for (const auto& stage : { Stage{ "steps", tw::modParam (m, tw::modRate), 3.0f },
+             Stage{ "level changed", tw::modParam (m, tw::modStepLevel0 + 4), 30.0f },
+             Stage{ "lfo", tw::modParam (m, tw::modMode), 0.0f } })
+    {
+        setPlain (processor, stage.param, stage.value);
+
+        for (int t = 0; t < 6; ++t)
+        {
+            tick();
+            auto* stepEditor = section->getStepEditor();
+            ASSERT_NE (stepEditor, nullptr);
+            ASSERT_TRUE (stepEditor->isOpaque()) << stage.name;
+
+            const auto [fromBackdrop, fromParents] = paintBothWays (*stepEditor);
+            EXPECT_TRUE (sameImages (fromBackdrop, fromParents)) << stage.name << ", tick " << t;
+        }
+    }
+}
+
+TEST_F (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMove)
+{
+    auto* section = findDescendant<ModulatorSection> (*editor);
+    ASSERT_NE (section, nullptr);
+    int compared = 0;
+
+    // A tab turns opaque when it first repaints on screen: the selected one
+    // and the raised ones.
+    for (int t = 0; t < 8; ++t)
+    {
+        tick();
+
+        for (int m = 0; m < tw::numModulators; ++m)
+        {
+            if (auto& tab = section->getTab (m); tab.isOpaque())
+            {
+                const auto [fromBackdrop, fromParents] = paintBothWays (tab);
+                EXPECT_TRUE (sameImages (fromBackdrop, fromParents)) << "tab " << m << ", tick " << t;
+                ++compared;
+            }
+        }
+    }
+
+    EXPECT_GT (compared, 8);
+}
+
+TEST_F (OnScreenEditor, APartOfThePanelRepaintsAsTheWholeWindowPaintsIt)
+{
+    const auto whole = paintWindowPixels (*editor, editor->getLocalBounds());
+
+    // The header's title and the strip's caption: the panel's own surface.
+    for (const auto area : { juce::Rectangle<int> (30, 5, 301, 47), juce::Rectangle<int> (17, 53, 250, 13) })
+    {
+        const auto part = paintWindowPixels (*editor, area);
+        EXPECT_TRUE (sameImages (part, whole.getClippedImage (area))) << area.toString();
+    }
+}
+} // namespace

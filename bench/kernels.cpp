@@ -1,8 +1,9 @@
 // Cost of each effect kernel per second of stereo audio at 48 kHz (run in the
-// process cycle's 32-sample sub-blocks), the worst single sub-block (a Delay
-// waking up, a reset of every effect) at 48 and 192 kHz, and the memory one
-// set of kernels holds. Google Benchmark prints the per-sample counter with an
-// "s" unit because it is derived from a rate: read it as nanoseconds.
+// process cycle's 32-sample sub-blocks; the Grain also at 192 kHz), the worst
+// single sub-block (a Delay waking up, a reset of every effect) at 48 and
+// 192 kHz, and the memory one set of kernels holds. Google Benchmark prints
+// the per-sample counter with an "s" unit because it is derived from a rate:
+// read it as nanoseconds.
 
 #include "dsp/CrushFx.h"
 #include "dsp/DelayFx.h"
@@ -171,16 +172,18 @@ BENCHMARK (Reverse);
 void Grain (benchmark::State& state)
 {
     // Size 90 ms at 16 grains per second keeps about 1.5 grains sounding;
-    // 500 ms at 60 per second about 30 (the heavy case).
+    // 500 ms at 60 per second about 30 (the heavy case). At 192 kHz the
+    // history no longer fits in the caches.
     const bool heavy = state.range (0) != 0;
+    const auto rate = (double) state.range (1);
     GrainFx fx;
-    fx.prepare (benchRate);
-    StereoSecond warmUp (benchRate);
+    fx.prepare (rate);
+    StereoSecond warmUp (rate);
     warmUp.run ([&] (float* const* ch, int n, int) { fx.process (ch, 2, n, GrainFx::both, heavy ? 500.0f : 90.0f, heavy ? 60.0f : 16.0f, 5.0f, 30.0f, 20.0f); });
     runPerSecond (state, [&] (float* const* ch, int n, int)
                   { fx.process (ch, 2, n, GrainFx::both, heavy ? 500.0f : 90.0f, heavy ? 60.0f : 16.0f, 5.0f, 30.0f, 20.0f); });
 }
-BENCHMARK (Grain)->Arg (0)->Arg (1)->ArgName ("heavy");
+BENCHMARK (Grain)->Args ({ 0, 48000 })->Args ({ 1, 48000 })->Args ({ 1, 192000 })->ArgNames ({ "heavy", "rate" });
 
 void IdleHistoryFeed (benchmark::State& state)
 {

@@ -89,46 +89,63 @@ namespace
         static constexpr int size = GrainFx::maxBlockSize;
         int index[size], windowIndex[size];
         float fraction[size], windowFraction[size], windowFrom[size], windowTo[size];
-        float left[4][size], right[4][size]; // the four samples around each read
     };
 
-    using Taps = float[4][RunScratch::size];
-
-    /** The four samples around each of `count` indices into slots 0..count - 1
-        of a tap array, for reads that stay clear of the line's ends: four reads
-        at a time, each one unaligned load, turned tap-major in registers.
+    /** The four samples around each of four reads, tap-major: one unaligned
+        load per read, transposed in registers.
     */
-    void fetchClearTaps (const float* line, const int* index, Taps& taps, int count) noexcept
+    struct TapQuad
     {
-        int j = 0;
+        __m128 ym1, y0, y1, y2;
 
-        for (; j + 4 <= count; j += 4)
+        TapQuad (const float* line, const int* index) noexcept
+            : ym1 (_mm_loadu_ps (line + index[0] - 1)), y0 (_mm_loadu_ps (line + index[1] - 1)),
+              y1 (_mm_loadu_ps (line + index[2] - 1)), y2 (_mm_loadu_ps (line + index[3] - 1))
         {
-            auto r0 = _mm_loadu_ps (line + index[j] - 1);
-            auto r1 = _mm_loadu_ps (line + index[j + 1] - 1);
-            auto r2 = _mm_loadu_ps (line + index[j + 2] - 1);
-            auto r3 = _mm_loadu_ps (line + index[j + 3] - 1);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-            _mm_storeu_ps (taps[0] + j, r0);
-            _mm_storeu_ps (taps[1] + j, r1);
-            _mm_storeu_ps (taps[2] + j, r2);
-            _mm_storeu_ps (taps[3] + j, r3);
+            _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
         }
 
-        for (; j < count; ++j)
-            for (int m = 0; m < 4; ++m)
-                taps[m][j] = line[index[j] - 1 + m];
-    }
+        /** cubicInterpolate on four reads, in its own order of operations. */
+        __m128 interpolate (__m128 t) const noexcept
+        {
+            const auto half = _mm_set1_ps (0.5f);
+            const auto c3 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)),
+                                                    _mm_mul_ps (_mm_set1_ps (2.0f), y1)),
+                                        _mm_mul_ps (half, y2));
+            const auto c2 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (y2, ym1)),
+                                        _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)));
+            const auto inner = _mm_mul_ps (_mm_add_ps (c3, _mm_mul_ps (c2, t)), t);
+            return _mm_add_ps (_mm_mul_ps (_mm_add_ps (inner, _mm_mul_ps (half, _mm_sub_ps (y1, ym1))), t), y0);
+        }
+    };
 
     /** Adds `count` windowed, panned reads of a grain to the sums. Every
         position is taken from the run's start, not accumulated, so a run never
-        drifts; `fetchTaps` (line, indices, taps, count) copies the four
-        samples around each index into the matching slot of a tap array.
+        drifts. `tap` (line, index, m) gives the sample index - 1 + m of a line;
+        where every read is `clear` of the line's ends, four reads at a time
+        take their samples straight from the line into registers, with the
+        same operations as one read at a time.
     */
-    template <typename FetchTaps>
-    void sumRun (const GrainRun& run, double position, double age, float* left, float* right, int count, FetchTaps fetchTaps) noexcept
+    template <bool clear, typename Tap>
+    void sumRun (const GrainRun& run, double position, double age, float* left, float* right, int count, Tap tap) noexcept
     {
         RunScratch s;
+
+        // Every line the run reads is asked for before the arithmetic below,
+        // so that at high rates, where the histories outgrow the caches, the
+        // misses overlap instead of each holding up the sums.
+        if constexpr (clear)
+        {
+            const auto last = position + (count - 1) * run.speed;
+            const auto low = (int) std::min (position, last) - 1;
+            const auto high = (int) std::max (position, last) + 2;
+
+            for (int k = low; k < high + 16; k += 16)
+            {
+                _mm_prefetch (reinterpret_cast<const char*> (run.left + std::min (k, high)), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (run.right + std::min (k, high)), _MM_HINT_T0);
+            }
+        }
 
         for (int j = 0; j < count; ++j)
         {
@@ -160,15 +177,32 @@ namespace
             s.windowTo[k] = run.window[s.windowIndex[k] + 1];
         }
 
-        fetchTaps (run.left, s.index, s.left, count);
-        fetchTaps (run.right, s.index, s.right, count);
+        int j = 0;
 
-        for (int j = 0; j < count; ++j)
+        if constexpr (clear)
+        {
+            const auto gainLeft = _mm_set1_ps (run.gainLeft);
+            const auto gainRight = _mm_set1_ps (run.gainRight);
+
+            for (; j + 4 <= count; j += 4)
+            {
+                const auto from = _mm_loadu_ps (s.windowFrom + j);
+                const auto w = _mm_add_ps (from, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (s.windowTo + j), from),
+                                                             _mm_loadu_ps (s.windowFraction + j)));
+                const auto t = _mm_loadu_ps (s.fraction + j);
+                const TapQuad l (run.left, s.index + j), r (run.right, s.index + j);
+                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), _mm_mul_ps (_mm_mul_ps (l.interpolate (t), w), gainLeft)));
+                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), _mm_mul_ps (_mm_mul_ps (r.interpolate (t), w), gainRight)));
+            }
+        }
+
+        for (; j < count; ++j)
         {
             const auto w = s.windowFrom[j] + (s.windowTo[j] - s.windowFrom[j]) * s.windowFraction[j];
             const auto t = s.fraction[j];
-            left[j] += cubicInterpolate (s.left[0][j], s.left[1][j], s.left[2][j], s.left[3][j], t) * w * run.gainLeft;
-            right[j] += cubicInterpolate (s.right[0][j], s.right[1][j], s.right[2][j], s.right[3][j], t) * w * run.gainRight;
+            const auto i = s.index[j];
+            left[j] += cubicInterpolate (tap (run.left, i, 0), tap (run.left, i, 1), tap (run.left, i, 2), tap (run.left, i, 3), t) * w * run.gainLeft;
+            right[j] += cubicInterpolate (tap (run.right, i, 0), tap (run.right, i, 1), tap (run.right, i, 2), tap (run.right, i, 3), t) * w * run.gainRight;
         }
     }
 } // namespace
@@ -268,17 +302,14 @@ void GrainFx::addGrain (Grain& grain, int from, int to) noexcept
 
         if (steps > 0)
         {
-            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps, fetchClearTaps);
+            sumRun<true> (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
+                          [] (const float* line, int index, int m) { return line[index - 1 + m]; });
         }
         else
         {
             steps = 1;
-            sumRun (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
-                    [length] (const float* line, const int* index, Taps& taps, int)
-                    {
-                        for (int m = 0; m < 4; ++m)
-                            taps[m][0] = line[(index[0] - 1 + m + length) % length];
-                    });
+            sumRun<false> (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
+                           [length] (const float* line, int index, int m) { return line[(index - 1 + m + length) % length]; });
         }
 
         position = wrapOnce (position + steps * grain.speed, length);

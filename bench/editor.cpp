@@ -12,7 +12,7 @@
 #include <thread>
 
 #if JUCE_LINUX
- #include <time.h>
+    #include <time.h>
 #endif
 
 namespace tw::test
@@ -73,7 +73,6 @@ void fullRepaint (benchmark::State& state)
 }
 BENCHMARK (fullRepaint)->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
 
-
 void idleRefreshTick (benchmark::State& state)
 {
     TarnwellAudioProcessor processor;
@@ -86,13 +85,13 @@ BENCHMARK (idleRefreshTick)->Unit (benchmark::kMicrosecond);
 
 double threadCpuSeconds()
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-   #else
+#else
     return 0.0;
-   #endif
+#endif
 }
 
 /** Four modulators routed to knobs that are on screen, so their rings move. */
@@ -174,22 +173,22 @@ void openEditorCpuShare (benchmark::State& state)
             startModulators (processor);
             processor.prepareToPlay (48000.0, 512);
             audio = std::thread ([&]
-            {
-                juce::AudioBuffer<float> buffer (2, 512);
-                juce::MidiBuffer midi;
-                auto next = std::chrono::steady_clock::now();
-                const auto start = threadCpuSeconds();
+                                 {
+                                     juce::AudioBuffer<float> buffer (2, 512);
+                                     juce::MidiBuffer midi;
+                                     auto next = std::chrono::steady_clock::now();
+                                     const auto start = threadCpuSeconds();
 
-                while (running)
-                {
-                    buffer.clear();
-                    processor.processBlock (buffer, midi);
-                    next += std::chrono::microseconds (10667); // 512 samples at 48 kHz
-                    std::this_thread::sleep_until (next);
-                }
+                                     while (running)
+                                     {
+                                         buffer.clear();
+                                         processor.processBlock (buffer, midi);
+                                         next += std::chrono::microseconds (10667); // 512 samples at 48 kHz
+                                         std::this_thread::sleep_until (next);
+                                     }
 
-                audioCpu = threadCpuSeconds() - start;
-            });
+                                     audioCpu = threadCpuSeconds() - start;
+                                 });
         }
 
         const auto measured = runMessageLoopMeasured();

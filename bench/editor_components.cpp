@@ -69,7 +69,9 @@ void benchRepaint (benchmark::State& state, int width, int height, Refresh&& ref
     component->setLookAndFeel (&scene.lookAndFeel);
     component->setBounds (0, 0, width, height);
     scene.play (40, [&]
-        { refresh (*component); });
+                {
+                    refresh (*component);
+                });
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
 
@@ -86,25 +88,33 @@ void benchRepaint (benchmark::State& state, int width, int height, Refresh&& ref
 void ModulatorSectionRepaint (benchmark::State& state)
 {
     benchRepaint<ModulatorSection> (state, 1224, 384, [] (ModulatorSection& c)
-        { c.refresh(); });
+                                    {
+                                        c.refresh();
+                                    });
 }
 
 void StepEditorRepaint (benchmark::State& state)
 {
     benchRepaint<StepEditor> (state, 806, 232, [] (StepEditor& c)
-        { c.advanceTrail(); });
+                              {
+                                  c.advanceTrail();
+                              });
 }
 
 void GridViewRepaint (benchmark::State& state)
 {
     benchRepaint<GridView> (state, 1224, 384, [] (GridView& c)
-        { c.refreshGridStep(); });
+                            {
+                                c.refreshGridStep();
+                            });
 }
 
 void XYPadRepaint (benchmark::State& state)
 {
     benchRepaint<XYPad> (state, 236, 384, [] (XYPad& c)
-        { c.refresh(); });
+                         {
+                             c.refresh();
+                         });
 }
 } // namespace
 

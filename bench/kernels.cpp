@@ -92,7 +92,9 @@ void Filter (benchmark::State& state)
     fx.prepare (benchRate);
     const bool moving = state.range (0) != 0;
     runPerSecond (state, [&] (float* const* ch, int n, int offset)
-                  { fx.process (ch, 2, n, 0, moving ? 500.0f + (float) (offset % 4800) : 1200.0f, 40.0f); });
+                  {
+                      fx.process (ch, 2, n, 0, moving ? 500.0f + (float) (offset % 4800) : 1200.0f, 40.0f);
+                  });
 }
 BENCHMARK (Filter)->Arg (0)->Arg (1)->ArgName ("moving_cutoff");
 
@@ -100,7 +102,10 @@ void Volume (benchmark::State& state)
 {
     VolumeFx fx;
     fx.prepare (benchRate);
-    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.process (ch, 2, n, 80.0f, 20.0f); });
+    runPerSecond (state, [&] (float* const* ch, int n, int)
+                  {
+                      fx.process (ch, 2, n, 80.0f, 20.0f);
+                  });
 }
 BENCHMARK (Volume);
 
@@ -108,7 +113,10 @@ void Crush (benchmark::State& state)
 {
     CrushFx fx;
     fx.prepare (benchRate);
-    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.process (ch, 2, n, 6.0f, 11025.0f); });
+    runPerSecond (state, [&] (float* const* ch, int n, int)
+                  {
+                      fx.process (ch, 2, n, 6.0f, 11025.0f);
+                  });
 }
 BENCHMARK (Crush);
 
@@ -116,7 +124,10 @@ void Drive (benchmark::State& state)
 {
     DriveFx fx;
     fx.prepare (benchRate, 2);
-    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.process (ch, 2, n, (int) state.range (0), 60.0f, 70.0f, nullptr); });
+    runPerSecond (state, [&] (float* const* ch, int n, int)
+                  {
+                      fx.process (ch, 2, n, (int) state.range (0), 60.0f, 70.0f, nullptr);
+                  });
 }
 BENCHMARK (Drive)->DenseRange (0, 3)->ArgName ("type");
 
@@ -124,7 +135,10 @@ void Delay (benchmark::State& state)
 {
     DelayFx fx;
     fx.prepare (benchRate);
-    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.process (ch, 2, n, 120.0, 6, 60.0f, 50.0f, 70.0f); });
+    runPerSecond (state, [&] (float* const* ch, int n, int)
+                  {
+                      fx.process (ch, 2, n, 120.0, 6, 60.0f, 50.0f, 70.0f);
+                  });
 }
 BENCHMARK (Delay);
 
@@ -132,7 +146,10 @@ void Reverb (benchmark::State& state)
 {
     ReverbFx fx;
     fx.prepare (benchRate);
-    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.process (ch, 2, n, 60.0f, 40.0f); });
+    runPerSecond (state, [&] (float* const* ch, int n, int)
+                  {
+                      fx.process (ch, 2, n, 60.0f, 40.0f);
+                  });
 }
 BENCHMARK (Reverb);
 
@@ -142,7 +159,9 @@ void Stutter (benchmark::State& state)
     fx.prepare (benchRate);
     fx.arm();
     runPerSecond (state, [&] (float* const* ch, int n, int offset)
-                  { fx.process (ch, 2, n, timingAt (benchRate, offset), 0.25, 1.0, 30.0f, 5.0f); });
+                  {
+                      fx.process (ch, 2, n, timingAt (benchRate, offset), 0.25, 1.0, 30.0f, 5.0f);
+                  });
 }
 BENCHMARK (Stutter);
 
@@ -165,7 +184,9 @@ void Reverse (benchmark::State& state)
     ReverseFx fx;
     fx.prepare (benchRate);
     runPerSecond (state, [&] (float* const* ch, int n, int offset)
-                  { fx.process (ch, 2, n, timingAt (benchRate, offset), 0.5); });
+                  {
+                      fx.process (ch, 2, n, timingAt (benchRate, offset), 0.5);
+                  });
 }
 BENCHMARK (Reverse);
 
@@ -179,9 +200,14 @@ void Grain (benchmark::State& state)
     GrainFx fx;
     fx.prepare (rate);
     StereoSecond warmUp (rate);
-    warmUp.run ([&] (float* const* ch, int n, int) { fx.process (ch, 2, n, GrainFx::both, heavy ? 500.0f : 90.0f, heavy ? 60.0f : 16.0f, 5.0f, 30.0f, 20.0f); });
+    warmUp.run ([&] (float* const* ch, int n, int)
+                {
+                    fx.process (ch, 2, n, GrainFx::both, heavy ? 500.0f : 90.0f, heavy ? 60.0f : 16.0f, 5.0f, 30.0f, 20.0f);
+                });
     runPerSecond (state, [&] (float* const* ch, int n, int)
-                  { fx.process (ch, 2, n, GrainFx::both, heavy ? 500.0f : 90.0f, heavy ? 60.0f : 16.0f, 5.0f, 30.0f, 20.0f); });
+                  {
+                      fx.process (ch, 2, n, GrainFx::both, heavy ? 500.0f : 90.0f, heavy ? 60.0f : 16.0f, 5.0f, 30.0f, 20.0f);
+                  });
 }
 BENCHMARK (Grain)->Args ({ 0, 48000 })->Args ({ 1, 48000 })->Args ({ 1, 192000 })->ArgNames ({ "heavy", "rate" });
 
@@ -190,7 +216,10 @@ void IdleHistoryFeed (benchmark::State& state)
     // What an idle time effect with low-passed copies costs: its history push.
     StutterFx fx;
     fx.prepare (benchRate);
-    runPerSecond (state, [&] (float* const* ch, int n, int) { fx.getHistory().pushBlock (ch, 2, n); });
+    runPerSecond (state, [&] (float* const* ch, int n, int)
+                  {
+                      fx.getHistory().pushBlock (ch, 2, n);
+                  });
 }
 BENCHMARK (IdleHistoryFeed);
 

@@ -18,7 +18,10 @@ std::unique_ptr<TarnwellAudioProcessor> makeBusyProcessor (bool withRoutes)
 {
     auto processor = std::make_unique<TarnwellAudioProcessor>();
     auto& p = *processor;
-    const auto setMod = [&] (int m, int offset, float value) { p.setParameterValue (tw::modParam (m, offset), value); };
+    const auto setMod = [&] (int m, int offset, float value)
+    {
+        p.setParameterValue (tw::modParam (m, offset), value);
+    };
 
     for (int m = 0; m < tw::numModulators; ++m)
     {

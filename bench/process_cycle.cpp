@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -27,8 +27,7 @@ struct Bench
 {
     explicit Bench (const std::function<void (TarnwellAudioProcessor&)>& setUp,
                     double rate = sampleRate, int samplesPerBlock = blockSize)
-        : driver (rate, samplesPerBlock), block (samplesPerBlock),
-          noise (makeNoise (65 * samplesPerBlock, 0.5f))
+        : driver (rate, samplesPerBlock), block (samplesPerBlock), noise (makeNoise (65 * samplesPerBlock, 0.5f))
     {
         setUp (driver.processor);
         driver.prepare();
@@ -87,7 +86,10 @@ void defaultPreset (benchmark::State& state)
 
 void heavyPatch (benchmark::State& state)
 {
-    runPatch (state, [] (TarnwellAudioProcessor& processor) { setHeavyPatch (processor); });
+    runPatch (state, [] (TarnwellAudioProcessor& processor)
+              {
+                  setHeavyPatch (processor);
+              });
 }
 
 void effectAlone (benchmark::State& state)
@@ -96,16 +98,16 @@ void effectAlone (benchmark::State& state)
     state.SetLabel (getParamSpecs()[(size_t) effectSwitchTable[(size_t) effect].onParam].id.toStdString());
 
     runPatch (state, [effect] (TarnwellAudioProcessor& processor)
-    {
-        setCleanPatch (processor);
-        setPlain (processor, effectSwitchTable[(size_t) effect].onParam, 1.0f);
+              {
+                  setCleanPatch (processor);
+                  setPlain (processor, effectSwitchTable[(size_t) effect].onParam, 1.0f);
 
-        if (effect == fxGrain)
-        {
-            setPlain (processor, grain_density, 60.0f);
-            setPlain (processor, grain_size, 500.0f);
-        }
-    });
+                  if (effect == fxGrain)
+                  {
+                      setPlain (processor, grain_density, 60.0f);
+                      setPlain (processor, grain_size, 500.0f);
+                  }
+              });
 }
 
 /** The changes a host or the editor makes between blocks that cost the most
@@ -115,8 +117,8 @@ enum WorstBlockEvent
 {
     presetLoad, // the fade-out, the reset of every effect and the fade-in
     reorder,
-    bypass,     // the host's bypass on and off again
-    delayWake   // the Delay switched back on after it went idle
+    bypass,   // the host's bypass on and off again
+    delayWake // the Delay switched back on after it went idle
 };
 
 /** The slowest single block around an event, as a share of the block's
@@ -137,7 +139,11 @@ void worstBlock (benchmark::State& state)
     const char* names[] { "preset load", "reorder", "bypass", "delay wake" };
     state.SetLabel (names[event]);
 
-    Bench bench ([] (TarnwellAudioProcessor& processor) { setHeavyPatch (processor); }, rate, samplesPerBlock);
+    Bench bench ([] (TarnwellAudioProcessor& processor)
+                 {
+                     setHeavyPatch (processor);
+                 },
+                 rate, samplesPerBlock);
     auto& processor = bench.driver.processor;
     juce::MemoryBlock heavy;
     processor.getStateInformation (heavy);
@@ -192,9 +198,12 @@ BENCHMARK (heavyPatch)->Unit (benchmark::kMicrosecond);
 BENCHMARK (effectAlone)->DenseRange (0, tw::numEffects - 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (worstBlock)
     ->ArgsProduct ({ { 48 }, { 64, 512 }, { presetLoad, reorder, bypass, delayWake } })
-    ->Args ({ 192, 512, presetLoad })->Args ({ 192, 512, reorder })
-    ->Args ({ 192, 512, bypass })->Args ({ 192, 512, delayWake })
-    ->Iterations (40)->Unit (benchmark::kMicrosecond);
+    ->Args ({ 192, 512, presetLoad })
+    ->Args ({ 192, 512, reorder })
+    ->Args ({ 192, 512, bypass })
+    ->Args ({ 192, 512, delayWake })
+    ->Iterations (40)
+    ->Unit (benchmark::kMicrosecond);
 
 namespace
 {
@@ -250,7 +259,10 @@ void printSummary()
 
     ReverbUnit reverb;
     Bench defaultBench ([] (TarnwellAudioProcessor&) {});
-    Bench heavyBench ([] (TarnwellAudioProcessor& processor) { setHeavyPatch (processor); });
+    Bench heavyBench ([] (TarnwellAudioProcessor& processor)
+                      {
+                          setHeavyPatch (processor);
+                      });
     auto bestReverb = 1.0e30, bestDefault = 1.0e30, bestHeavy = 1.0e30;
 
     for (int round = 0; round < rounds; ++round)

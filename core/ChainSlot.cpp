@@ -6,26 +6,26 @@ namespace tw
 {
 namespace
 {
-// Below these the wet level counts as silent: the slot may go idle, and a
-// triggered effect rising above it starts a fresh slice, stop or segment.
-constexpr float idleWet = 1.0e-5f;
-constexpr float armWet = 1.0e-4f;
+    // Below these the wet level counts as silent: the slot may go idle, and a
+    // triggered effect rising above it starts a fresh slice, stop or segment.
+    constexpr float idleWet = 1.0e-5f;
+    constexpr float armWet = 1.0e-4f;
 
-bool isTriggeredEffect (int effect) noexcept
-{
-    return effect == fxStutter || effect == fxTapeStop || effect == fxReverse;
-}
+    bool isTriggeredEffect (int effect) noexcept
+    {
+        return effect == fxStutter || effect == fxTapeStop || effect == fxReverse;
+    }
 
-int choiceOf (const float* values, int index) noexcept
-{
-    return juce::roundToInt (values[index]);
-}
+    int choiceOf (const float* values, int index) noexcept
+    {
+        return juce::roundToInt (values[index]);
+    }
 
-/** Moves value towards target by at most step, without overshooting. */
-float approach (float value, float target, float step) noexcept
-{
-    return value < target ? std::min (value + step, target) : std::max (value - step, target);
-}
+    /** Moves value towards target by at most step, without overshooting. */
+    float approach (float value, float target, float step) noexcept
+    {
+        return value < target ? std::min (value + step, target) : std::max (value - step, target);
+    }
 } // namespace
 
 void EffectChain::prepare (double newSampleRate, int numChannels)
@@ -295,12 +295,23 @@ void EffectChain::keepIdleKernelAlive (int effect, float* const* channels, int n
     // time effects keep recording so their history is current when they wake.
     switch (effect)
     {
-        case fxDrive:    drive.processIdle (channels, numChannels, numSamples); break;
-        case fxStutter:  stutter.getHistory().pushBlock (channels, numChannels, numSamples); break;
-        case fxTapeStop: tapeStop.getHistory().pushBlock (channels, numChannels, numSamples); break;
-        case fxReverse:  reverse.getHistory().pushBlock (channels, numChannels, numSamples); break;
-        case fxGrain:    grain.getHistory().pushBlock (channels, numChannels, numSamples); break;
-        default: break;
+        case fxDrive:
+            drive.processIdle (channels, numChannels, numSamples);
+            break;
+        case fxStutter:
+            stutter.getHistory().pushBlock (channels, numChannels, numSamples);
+            break;
+        case fxTapeStop:
+            tapeStop.getHistory().pushBlock (channels, numChannels, numSamples);
+            break;
+        case fxReverse:
+            reverse.getHistory().pushBlock (channels, numChannels, numSamples);
+            break;
+        case fxGrain:
+            grain.getHistory().pushBlock (channels, numChannels, numSamples);
+            break;
+        default:
+            break;
     }
 }
 
@@ -308,17 +319,38 @@ void EffectChain::resetKernel (int effect) noexcept
 {
     switch (effect)
     {
-        case fxFilter:   filter.reset(); break;
-        case fxVolume:   volume.reset(); break;
-        case fxCrush:    crush.reset(); break;
-        case fxDrive:    drive.reset(); break;
-        case fxDelay:    delay.reset(); break;
-        case fxReverb:   reverb.reset(); break;
-        case fxStutter:  stutter.reset(); break;
-        case fxTapeStop: tapeStop.reset(); break;
-        case fxReverse:  reverse.reset(); break;
-        case fxGrain:    grain.reset(); break;
-        default: break;
+        case fxFilter:
+            filter.reset();
+            break;
+        case fxVolume:
+            volume.reset();
+            break;
+        case fxCrush:
+            crush.reset();
+            break;
+        case fxDrive:
+            drive.reset();
+            break;
+        case fxDelay:
+            delay.reset();
+            break;
+        case fxReverb:
+            reverb.reset();
+            break;
+        case fxStutter:
+            stutter.reset();
+            break;
+        case fxTapeStop:
+            tapeStop.reset();
+            break;
+        case fxReverse:
+            reverse.reset();
+            break;
+        case fxGrain:
+            grain.reset();
+            break;
+        default:
+            break;
     }
 }
 
@@ -326,10 +358,17 @@ void EffectChain::armKernel (int effect) noexcept
 {
     switch (effect)
     {
-        case fxStutter:  stutter.arm(); break;
-        case fxTapeStop: tapeStop.arm(); break;
-        case fxReverse:  reverse.arm(); break;
-        default: break;
+        case fxStutter:
+            stutter.arm();
+            break;
+        case fxTapeStop:
+            tapeStop.arm();
+            break;
+        case fxReverse:
+            reverse.arm();
+            break;
+        default:
+            break;
     }
 }
 } // namespace tw

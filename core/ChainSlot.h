@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/BlockTiming.h"
 #include "core/ChainState.h"
 #include "core/Parameters.h"
+#include "dsp/BlockTiming.h"
 #include "dsp/CrushFx.h"
 #include "dsp/DelayFx.h"
 #include "dsp/DriveFx.h"
@@ -65,10 +65,10 @@ double beatsOfChoice (const std::array<double, size>& table, float choice) noexc
 /** What the chain keeps of one effect from one sub-block to the next. */
 struct ChainSlotState
 {
-    float onFade = 0.0f;   // follows the on switch over 10 ms
-    float gridFade = 1.0f; // follows the FX-grid gate over 3 ms
-    float wet = 0.0f;      // onFade x mix x gridFade of the last sub-block
-    bool idle = true;      // skipped in the last sub-block
+    float onFade = 0.0f;         // follows the on switch over 10 ms
+    float gridFade = 1.0f;       // follows the FX-grid gate over 3 ms
+    float wet = 0.0f;            // onFade x mix x gridFade of the last sub-block
+    bool idle = true;            // skipped in the last sub-block
     OnePoleSmoother wetSmoother; // per-sample wet, 1.5 ms
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Parameters.h"
 #include "core/OutsideXml.h"
+#include "core/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

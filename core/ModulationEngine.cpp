@@ -9,13 +9,13 @@ namespace tw
 {
 namespace
 {
-// Source values of a route: 0 is off, 1..4 the modulators, 5 the pad's X, 6 its Y.
-constexpr int firstModulatorSource = 1;
-constexpr int xSource = 5;
-constexpr int ySource = 6;
+    // Source values of a route: 0 is off, 1..4 the modulators, 5 the pad's X, 6 its Y.
+    constexpr int firstModulatorSource = 1;
+    constexpr int xSource = 5;
+    constexpr int ySource = 6;
 
-constexpr double xySmoothingSeconds = 0.02;
-constexpr double maxModulatorSmoothingSeconds = 0.3;
+    constexpr double xySmoothingSeconds = 0.02;
+    constexpr double maxModulatorSmoothingSeconds = 0.3;
 } // namespace
 
 ModulatorSnapshot fillModulatorSnapshot (int modulator, const float* values) noexcept

@@ -1,7 +1,7 @@
 #include "core/OutsideFile.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <sys/stat.h>
+    #include <sys/stat.h>
 #endif
 
 namespace tw
@@ -22,9 +22,24 @@ namespace
         int extra = 0;
         uint32_t codePoint = 0, minimum = 0;
 
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; minimum = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; minimum = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; minimum = 0x10000; }
+        if ((lead & 0xe0) == 0xc0)
+        {
+            extra = 1;
+            codePoint = lead & 0x1fu;
+            minimum = 0x80;
+        }
+        else if ((lead & 0xf0) == 0xe0)
+        {
+            extra = 2;
+            codePoint = lead & 0x0fu;
+            minimum = 0x800;
+        }
+        else if ((lead & 0xf8) == 0xf0)
+        {
+            extra = 3;
+            codePoint = lead & 0x07u;
+            minimum = 0x10000;
+        }
         else
             return -1;
 
@@ -110,14 +125,16 @@ bool isRegularFile (const juce::File& file)
     if (file == juce::File())
         return false;
 
-   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    struct stat info {};
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info
+    {
+    };
     return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #else
+#else
     // Windows has no named pipes or devices among ordinary paths; device names
     // are refused where names are made, and reading is bounded below.
     return file.existsAsFile();
-   #endif
+#endif
 }
 
 std::optional<juce::MemoryBlock> readOutsideFile (const juce::File& file, size_t maxBytes)

@@ -119,9 +119,7 @@ namespace
             if (quote != '"' && quote != '\'')
                 return false;
 
-            return afterName.substring (1).upToFirstOccurrenceOf (juce::String::charToString (quote), false, false)
-                .trim()
-                .startsWithIgnoreCase ("utf-");
+            return afterName.substring (1).upToFirstOccurrenceOf (juce::String::charToString (quote), false, false).trim().startsWithIgnoreCase ("utf-");
         }
 
         /** Comments and processing instructions around the root; false on one left open. */

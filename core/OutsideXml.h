@@ -12,9 +12,9 @@ namespace tw
 */
 struct XmlLimits
 {
-    int maxDepth = 16;         // elements nested inside each other, the root counting 1
-    int maxElements = 65536;   // elements in the whole document
-    int maxAttributes = 1024;  // attributes of one element
+    int maxDepth = 16;             // elements nested inside each other, the root counting 1
+    int maxElements = 65536;       // elements in the whole document
+    int maxAttributes = 1024;      // attributes of one element
     size_t maxBytes = 1024 * 1024; // the text as UTF-8
 
     /** The limits of one of the program's own formats: shallow (its documents

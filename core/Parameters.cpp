@@ -107,8 +107,14 @@ namespace
     void addModulatorRows (std::vector<ParamSpec>& rows, int m)
     {
         const auto n = juce::String (m + 1);
-        const auto id = [&] (const juce::String& suffix) { return "mod" + n + "_" + suffix; };
-        const auto name = [&] (const juce::String& part) { return "Mod " + n + " " + part; };
+        const auto id = [&] (const juce::String& suffix)
+        {
+            return "mod" + n + "_" + suffix;
+        };
+        const auto name = [&] (const juce::String& part)
+        {
+            return "Mod " + n + " " + part;
+        };
         const bool isSequencer = (m % 2) == 0; // modulators 1 and 3
 
         rows.push_back (choiceRow (id ("mode"), name ("Mode"), "LFO|Steps", isSequencer ? 1.0f : 0.0f));
@@ -203,20 +209,19 @@ juce::NormalisableRange<float> makeFloatRange (const ParamSpec& spec)
     juce::NormalisableRange<float> range (spec.minValue, spec.maxValue, 0.0f, 1.0f);
 
     if (spec.skewCentre > 0.0f)
-        range.skew = (float) (std::log (0.5) / std::log ((double) (spec.skewCentre - spec.minValue)
-                                                         / (double) (spec.maxValue - spec.minValue)));
+        range.skew = (float) (std::log (0.5) / std::log ((double) (spec.skewCentre - spec.minValue) / (double) (spec.maxValue - spec.minValue)));
     return range;
 }
 
 namespace
 {
-/** An integer parameter that a host shows as stepped, with one step per value. */
-class SteppedIntParameter final : public juce::AudioParameterInt
-{
-public:
-    using juce::AudioParameterInt::AudioParameterInt;
-    bool isDiscrete() const override { return true; }
-};
+    /** An integer parameter that a host shows as stepped, with one step per value. */
+    class SteppedIntParameter final : public juce::AudioParameterInt
+    {
+    public:
+        using juce::AudioParameterInt::AudioParameterInt;
+        bool isDiscrete() const override { return true; }
+    };
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
@@ -244,13 +249,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 auto attributes = juce::AudioParameterIntAttributes();
 
                 if (spec.id.contains ("_target"))
-                    attributes = attributes.withStringFromValueFunction ([] (int value, int) { return routeTargetName (value); });
+                    attributes = attributes.withStringFromValueFunction ([] (int value, int)
+                                                                         {
+                                                                             return routeTargetName (value);
+                                                                         });
 
                 layout.add (std::make_unique<SteppedIntParameter> (pid, spec.name,
-                                                                       juce::roundToInt (spec.minValue),
-                                                                       juce::roundToInt (spec.maxValue),
-                                                                       juce::roundToInt (spec.defaultValue),
-                                                                       attributes));
+                                                                   juce::roundToInt (spec.minValue),
+                                                                   juce::roundToInt (spec.maxValue),
+                                                                   juce::roundToInt (spec.defaultValue),
+                                                                   attributes));
                 break;
             }
 
@@ -258,7 +266,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
             {
                 const int unit = spec.unit;
                 auto attributes = juce::AudioParameterFloatAttributes()
-                                      .withStringFromValueFunction ([unit] (float value, int) { return parameterValueToText (unit, value); });
+                                      .withStringFromValueFunction ([unit] (float value, int)
+                                                                    {
+                                                                        return parameterValueToText (unit, value);
+                                                                    });
 
                 layout.add (std::make_unique<juce::AudioParameterFloat> (pid, spec.name, makeFloatRange (spec),
                                                                          spec.defaultValue, attributes));
@@ -274,11 +285,16 @@ juce::String parameterValueToText (int unit, float x)
 {
     switch (unit)
     {
-        case unitDecibels:    return signedText (x, " dB");
-        case unitSemitones:   return signedText (x, " st");
-        case unitPercent:     return juce::String (juce::roundToInt (x)) + " %";
-        case unitBits:        return juce::String ((double) x, 1) + " bit";
-        case unitMilliseconds: return juce::String (juce::roundToInt (x)) + " ms";
+        case unitDecibels:
+            return signedText (x, " dB");
+        case unitSemitones:
+            return signedText (x, " st");
+        case unitPercent:
+            return juce::String (juce::roundToInt (x)) + " %";
+        case unitBits:
+            return juce::String ((double) x, 1) + " bit";
+        case unitMilliseconds:
+            return juce::String (juce::roundToInt (x)) + " ms";
 
         case unitHertz:
         {

@@ -81,8 +81,8 @@ enum P : int
     xy_x,
     xy_y,
 
-    numBaseParams,                  // 55
-    modBase = numBaseParams,        // modulator m starts at modBase + modStride * m
+    numBaseParams,           // 55
+    modBase = numBaseParams, // modulator m starts at modBase + modStride * m
     modStride = 40,
     routeBase = modBase + 4 * modStride, // 215: route r starts at routeBase + routeStride * r
     routeStride = 3,
@@ -104,7 +104,7 @@ enum ModOffset : int
     modSwing,
     modPhase,
     modFollowsXy,
-    modStepLevel0,                        // step s (0-based) level at modStepLevel0 + s
+    modStepLevel0,                           // step s (0-based) level at modStepLevel0 + s
     modStepShape0 = modStepLevel0 + numSteps // step s shape at modStepShape0 + s
 };
 
@@ -122,7 +122,13 @@ constexpr int routeParam (int route, int offset) noexcept { return routeBase + r
 /** One row of the parameter table. */
 struct ParamSpec
 {
-    enum Type : int { typeFloat = 0, typeBool = 1, typeChoice = 2, typeInt = 3 };
+    enum Type : int
+    {
+        typeFloat = 0,
+        typeBool = 1,
+        typeChoice = 2,
+        typeInt = 3
+    };
 
     juce::String id;
     juce::String name;

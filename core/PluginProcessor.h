@@ -86,7 +86,7 @@ public:
     juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
 
     //==============================================================================
-    static const juce::Identifier stateType;           // "Tarnwell"
+    static const juce::Identifier stateType; // "Tarnwell"
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -235,18 +235,18 @@ private:
 
     double engineSampleRate = 0.0; // 0 until prepareToPlay
     int engineChannels = 0;
-    int64_t timelineSample = 0;         // the next host block's first sample on the host's timeline
+    int64_t timelineSample = 0;          // the next host block's first sample on the host's timeline
     double timelineSamplesPerBeat = 0.0; // the tempo timelineSample was counted in
     CycleCoefficients cycleCoefficients {};
     tw::SubBlockQueue<tw::EffectChain::maxSubBlock> subBlocks;
     int gridStep = 0;
     tw::ChainOrder runningChainOrder = tw::defaultChainOrder();
-    float chainFade = 1.0f;        // 1 = chain audible
+    float chainFade = 1.0f; // 1 = chain audible
     int seenGeneration = 0;
-    float stateFade = 1.0f;        // 1 = audible; at or below 0 silent
-    bool resetPending = false;     // a state change was seen while running: fade out, then reset
+    float stateFade = 1.0f;    // 1 = audible; at or below 0 silent
+    bool resetPending = false; // a state change was seen while running: fade out, then reset
     bool hasProcessed = false;
-    float bypassCrossFade = 1.0f;  // below 1 the output is blended from the delayed input; 0 = bypassed
+    float bypassCrossFade = 1.0f; // below 1 the output is blended from the delayed input; 0 = bypassed
     bool bypassResetRequest = false;
     tw::RampedValue inputGain, mixLevel, outputGain;
     juce::AudioBuffer<float> globalDry; // channels x 32: the master mix's dry copy

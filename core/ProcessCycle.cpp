@@ -99,9 +99,9 @@ void TarnwellAudioProcessor::processQueued (juce::AudioBuffer<float>& buffer, bo
         float* channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (numChannels - 1) };
 
         subBlocks.process (channels, numChannels, numSamples, [&] (float* const* subBlock, int offset)
-        {
-            runSubBlock (subBlock, numChannels, blockStart + offset, bpm, bypassed);
-        });
+                           {
+                               runSubBlock (subBlock, numChannels, blockStart + offset, bpm, bypassed);
+                           });
     }
 
     timelineSample = blockStart + numSamples;

@@ -19,7 +19,10 @@ struct RouteValues
 
 RouteValues readRoute (const TarnwellAudioProcessor& processor, int route)
 {
-    const auto valueOf = [&] (int offset) { return processor.rawParameterValues[(size_t) tw::routeParam (route, offset)]->load(); };
+    const auto valueOf = [&] (int offset)
+    {
+        return processor.rawParameterValues[(size_t) tw::routeParam (route, offset)]->load();
+    };
     return { juce::roundToInt (valueOf (tw::routeSource)), juce::roundToInt (valueOf (tw::routeTarget)), valueOf (tw::routeDepth) };
 }
 } // namespace

@@ -7,8 +7,8 @@ namespace tw
 */
 struct BlockTiming
 {
-    double bpm = 120.0;             // host tempo, already clamped to a usable range
-    double ppq = 0.0;               // beat position of the sub-block's first sample
+    double bpm = 120.0;              // host tempo, already clamped to a usable range
+    double ppq = 0.0;                // beat position of the sub-block's first sample
     double samplesPerBeat = 24000.0; // sampleRate * 60 / bpm
 };
 } // namespace tw

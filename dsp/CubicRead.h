@@ -9,8 +9,10 @@ namespace tw
 inline float cubicInterpolate (float ym1, float y0, float y1, float y2, float t) noexcept
 {
     return (((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
-             + (0.5f * (y2 - ym1) + 1.5f * (y0 - y1)) * t) * t
-            + 0.5f * (y1 - ym1)) * t
+             + (0.5f * (y2 - ym1) + 1.5f * (y0 - y1)) * t)
+                * t
+            + 0.5f * (y1 - ym1))
+               * t
            + y0;
 }
 
@@ -51,7 +53,10 @@ inline float readCubicAt (const float* line, int size, int i, float t) noexcept
     if (i >= 1 && i + 2 < size)
         return cubicInterpolate (line[i - 1], line[i], line[i + 1], line[i + 2], t);
 
-    auto at = [line, size] (int k) { return line[((k % size) + size) % size]; };
+    auto at = [line, size] (int k)
+    {
+        return line[((k % size) + size) % size];
+    };
     return cubicInterpolate (at (i - 1), at (i), at (i + 1), at (i + 2), t);
 }
 

@@ -46,7 +46,7 @@ private:
     float timeCoefficient = 0.0f;
     int length = 0;
     int writeIndex = 0;
-    int samplesWritten = 0; // since the last reset, up to the length
+    int samplesWritten = 0;                        // since the last reset, up to the length
     float inputLevel = 1.0f, inputFadeStep = 0.0f; // 5 ms fade-in of the lines' input after a reset
     std::vector<float> lines[2];
     float toneState[2] {};

@@ -59,10 +59,18 @@ namespace
     {
         switch (type)
         {
-            case DriveFx::hard: shapeWith<hardShape> (x, n, gain, norm); break;
-            case DriveFx::fold: shapeWith<foldShape> (x, n, gain, norm); break;
-            case DriveFx::tube: shapeWith<tubeShape> (x, n, gain, norm); break;
-            default:            shapeWith<softShape> (x, n, gain, norm); break;
+            case DriveFx::hard:
+                shapeWith<hardShape> (x, n, gain, norm);
+                break;
+            case DriveFx::fold:
+                shapeWith<foldShape> (x, n, gain, norm);
+                break;
+            case DriveFx::tube:
+                shapeWith<tubeShape> (x, n, gain, norm);
+                break;
+            default:
+                shapeWith<softShape> (x, n, gain, norm);
+                break;
         }
     }
 } // namespace
@@ -71,10 +79,14 @@ float DriveFx::shape (int type, float h) noexcept
 {
     switch (type)
     {
-        case hard: return hardShape (h);
-        case fold: return foldShape (h);
-        case tube: return tubeShape (h);
-        default:   return softShape (h);
+        case hard:
+            return hardShape (h);
+        case fold:
+            return foldShape (h);
+        case tube:
+            return tubeShape (h);
+        default:
+            return softShape (h);
     }
 }
 

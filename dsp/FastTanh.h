@@ -50,8 +50,8 @@ inline float fastTanh (float x) noexcept
     constexpr float twoOverLn2 = 2.8853900817779268f; // 2 / ln 2
     constexpr float ln2High = 0.693145751953125f;     // ln 2 split so that k ln2High is exact
     constexpr float ln2Low = 1.428606765330187e-06f;
-    constexpr float roundingShift = 12582912.0f;      // 1.5 x 2^23: adding it rounds to a whole
-                                                      // number, which then sits in the low mantissa bits
+    constexpr float roundingShift = 12582912.0f; // 1.5 x 2^23: adding it rounds to a whole
+                                                 // number, which then sits in the low mantissa bits
 
     const auto a = clampMagnitude (std::abs (x), 9.0f); // tanh 9 rounds to 1
 
@@ -61,8 +61,7 @@ inline float fastTanh (float x) noexcept
     const auto k = bitsOf (shifted) - bitsOf (roundingShift);
     const auto r = (kf * ln2High - 2.0f * a) + kf * ln2Low;
 
-    const auto q = r + r * r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f
-                                   + r * (1.0f / 720.0f + r * (1.0f / 5040.0f))))));
+    const auto q = r + r * r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f))))));
 
     const auto scale = floatOf ((127 - k) << 23); // 2^-k
     const auto m = scale * q + (scale - 1.0f);

@@ -99,8 +99,7 @@ namespace
         __m128 ym1, y0, y1, y2;
 
         TapQuad (const float* line, const int* index) noexcept
-            : ym1 (_mm_loadu_ps (line + index[0] - 1)), y0 (_mm_loadu_ps (line + index[1] - 1)),
-              y1 (_mm_loadu_ps (line + index[2] - 1)), y2 (_mm_loadu_ps (line + index[3] - 1))
+            : ym1 (_mm_loadu_ps (line + index[0] - 1)), y0 (_mm_loadu_ps (line + index[1] - 1)), y1 (_mm_loadu_ps (line + index[2] - 1)), y2 (_mm_loadu_ps (line + index[3] - 1))
         {
             _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
         }
@@ -245,7 +244,10 @@ double GrainFx::nextUniform() noexcept
 
 void GrainFx::spawn (int writeIndex, const Settings& s) noexcept
 {
-    auto free = std::find_if (grains.begin(), grains.end(), [] (const Grain& g) { return ! g.active; });
+    auto free = std::find_if (grains.begin(), grains.end(), [] (const Grain& g)
+                              {
+                                  return ! g.active;
+                              });
 
     if (free == grains.end())
         return;
@@ -303,13 +305,19 @@ void GrainFx::addGrain (Grain& grain, int from, int to) noexcept
         if (steps > 0)
         {
             sumRun<true> (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
-                          [] (const float* line, int index, int m) { return line[index - 1 + m]; });
+                          [] (const float* line, int index, int m)
+                          {
+                              return line[index - 1 + m];
+                          });
         }
         else
         {
             steps = 1;
             sumRun<false> (run, position, age, sumLeft + from + done, sumRight + from + done, steps,
-                           [length] (const float* line, int index, int m) { return line[(index - 1 + m + length) % length]; });
+                           [length] (const float* line, int index, int m)
+                           {
+                               return line[(index - 1 + m + length) % length];
+                           });
         }
 
         position = wrapOnce (position + steps * grain.speed, length);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <xmmintrin.h>
 #include <iterator>
+#include <xmmintrin.h>
 
 namespace tw
 {
@@ -201,13 +201,17 @@ void HalfBandOversampler::upStage (Cascade& cascade, const float* in, float* out
 {
     // A frame { L, R } feeds both paths as { L, R, L, R }; the direct path's
     // output is the even frame out, the delayed path's the odd one.
-    runCascade (cascade.alpha, cascade.state, cascade.shared, cascade.extra, numFrames,
-                [in] (int i)
-                {
-                    const auto frame = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (in + 2 * i));
-                    return _mm_movelh_ps (frame, frame);
-                },
-                [out] (int i, __m128 v) { _mm_store_ps (out + 4 * i, v); });
+    runCascade (
+        cascade.alpha, cascade.state, cascade.shared, cascade.extra, numFrames,
+        [in] (int i)
+        {
+            const auto frame = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (in + 2 * i));
+            return _mm_movelh_ps (frame, frame);
+        },
+        [out] (int i, __m128 v)
+        {
+            _mm_store_ps (out + 4 * i, v);
+        });
 
     cascade.snapToZero();
 }
@@ -219,13 +223,17 @@ void HalfBandOversampler::downStage (Stage& stage, const float* in, float* out, 
     auto delayed = _mm_load_ps (stage.delayedOut);
     const auto half = _mm_set1_ps (0.5f);
 
-    runCascade (stage.down.alpha, stage.down.state, stage.down.shared, stage.down.extra, numFrames,
-                [in] (int i) { return _mm_load_ps (in + 4 * i); },
-                [out, &delayed, half] (int i, __m128 v)
-                {
-                    _mm_storel_pi (reinterpret_cast<__m64*> (out + 2 * i), _mm_mul_ps (_mm_add_ps (delayed, v), half));
-                    delayed = _mm_movehl_ps (delayed, v);
-                });
+    runCascade (
+        stage.down.alpha, stage.down.state, stage.down.shared, stage.down.extra, numFrames,
+        [in] (int i)
+        {
+            return _mm_load_ps (in + 4 * i);
+        },
+        [out, &delayed, half] (int i, __m128 v)
+        {
+            _mm_storel_pi (reinterpret_cast<__m64*> (out + 2 * i), _mm_mul_ps (_mm_add_ps (delayed, v), half));
+            delayed = _mm_movehl_ps (delayed, v);
+        });
 
     _mm_store_ps (stage.delayedOut, delayed);
     stage.down.snapToZero();

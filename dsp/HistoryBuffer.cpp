@@ -86,7 +86,10 @@ void HistoryLowPass::reset() noexcept
 
 void HistoryLowPass::snapToZero() noexcept
 {
-    auto snap = [] (float& v) { v = (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f; };
+    auto snap = [] (float& v)
+    {
+        v = (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f;
+    };
 
     for (auto& z : state)
     {

@@ -9,7 +9,7 @@ namespace tw
 {
 namespace
 {
-constexpr float pi = 3.14159265358979323846f;
+    constexpr float pi = 3.14159265358979323846f;
 } // namespace
 
 double rateBeatsForChoice (float rateValue) noexcept
@@ -51,11 +51,16 @@ float lfoShape (int shape, double phaseCycles, int seed) noexcept
 
     switch (shape)
     {
-        case lfoTriangle:  return 1.0f - std::abs (2.0f * f - 1.0f);
-        case lfoSawUp:     return f;
-        case lfoSawDown:   return 1.0f - f;
-        case lfoSquare:    return f < 0.5f ? 1.0f : 0.0f;
-        case lfoRandom:    return hashNoise (n, seed);
+        case lfoTriangle:
+            return 1.0f - std::abs (2.0f * f - 1.0f);
+        case lfoSawUp:
+            return f;
+        case lfoSawDown:
+            return 1.0f - f;
+        case lfoSquare:
+            return f < 0.5f ? 1.0f : 0.0f;
+        case lfoRandom:
+            return hashNoise (n, seed);
 
         case lfoSmoothRandom:
         {
@@ -108,9 +113,12 @@ float stepOutput (const ModulatorSnapshot& snapshot, StepPosition position) noex
 
     switch (snapshot.stepShapes[(size_t) position.step])
     {
-        case stepRampDown: return level * (1.0f - f);
-        case stepRampUp:   return level * f;
-        case stepCurve:    return level * (1.0f - f) * (1.0f - f) * (1.0f - f);
+        case stepRampDown:
+            return level * (1.0f - f);
+        case stepRampUp:
+            return level * f;
+        case stepCurve:
+            return level * (1.0f - f) * (1.0f - f) * (1.0f - f);
 
         case stepGlide:
         {

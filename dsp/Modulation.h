@@ -56,12 +56,12 @@ struct ModulatorSnapshot
     static constexpr int maxSteps = 16;
 
     bool stepsMode = false;
-    int shape = lfoSine;     // LFO wave
-    double rateBeats = 0.25; // one step, or one LFO cycle, in beats
-    int length = maxSteps;   // steps in the pattern, 1..16
-    float smooth = 0.0f;     // 0..100
-    float swing = 0.0f;      // 0..100
-    float phase = 0.0f;      // 0..100, a fraction of the pattern or the cycle
+    int shape = lfoSine;                     // LFO wave
+    double rateBeats = 0.25;                 // one step, or one LFO cycle, in beats
+    int length = maxSteps;                   // steps in the pattern, 1..16
+    float smooth = 0.0f;                     // 0..100
+    float swing = 0.0f;                      // 0..100
+    float phase = 0.0f;                      // 0..100, a fraction of the pattern or the cycle
     std::array<float, maxSteps> levels {};   // 0..1
     std::array<int, maxSteps> stepShapes {}; // StepShape
 };

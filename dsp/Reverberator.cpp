@@ -199,13 +199,19 @@ void Reverberator::processStretch (float* const* channels, int n) noexcept
 
     if (gliding)
     {
-        runCombs ([&] (int k) { return Glide { _mm_set1_ps (damp[k]), _mm_set1_ps (undamp[k]), _mm_set1_ps (feedbackLevel[k]) }; });
+        runCombs ([&] (int k)
+                  {
+                      return Glide { _mm_set1_ps (damp[k]), _mm_set1_ps (undamp[k]), _mm_set1_ps (feedbackLevel[k]) };
+                  });
     }
     else
     {
         const auto d = damping.getTargetValue();
         const Glide settled { _mm_set1_ps (d), _mm_set1_ps (1.0f - d), _mm_set1_ps (feedback.getTargetValue()) };
-        runCombs ([&settled] (int) { return settled; });
+        runCombs ([&settled] (int)
+                  {
+                      return settled;
+                  });
     }
 
     for (size_t g = 0; g < numGroups; ++g)

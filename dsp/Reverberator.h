@@ -65,7 +65,7 @@ private:
     void processStretch (float* const* channels, int n) noexcept;
 
     std::vector<float> storage;
-    Line lines[2][numCombs + numAllPasses]; // per channel the combs, then the all-passes
+    Line lines[2][numCombs + numAllPasses];        // per channel the combs, then the all-passes
     alignas (16) float combMemory[2][numCombs] {}; // each comb's damped last output
     juce::SmoothedValue<float> damping, feedback;
     int stretch = 1;

@@ -90,8 +90,10 @@ void ReverseFx::run (float* const* channels, int numChannels, int numSamples, co
             // Equal power between two reversed segments; linear from the dry input.
             const auto fading = crossFadeCounter > 0.0;
             const auto x = (float) (crossFadeCounter / fadeLength);
-            const auto oldWeight = ! fading ? 0.0f : previous.active ? std::sin (x * halfPi) : x;
-            const auto newWeight = ! fading ? 1.0f : previous.active ? std::cos (x * halfPi) : 1.0f - x;
+            const auto oldWeight = ! fading ? 0.0f : previous.active ? std::sin (x * halfPi)
+                                                                     : x;
+            const auto newWeight = ! fading ? 1.0f : previous.active ? std::cos (x * halfPi)
+                                                                     : 1.0f - x;
 
             float s[2], old[2] { input[0], input[1] };
             readSegment (current, maximumAge, s);

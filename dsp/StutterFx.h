@@ -16,8 +16,8 @@ struct StutterSlice
     int repeats = 0;       // completed passes
     float targetGain = 1.0f;
     float gain = 1.0f;
-    int recording = 0;     // which of the kernel's slice recordings holds its audio,
-                           // from the slice's first sample on
+    int recording = 0; // which of the kernel's slice recordings holds its audio,
+                       // from the slice's first sample on
 };
 
 /** Captures a tempo-synced slice of the input and repeats it, optionally pitched

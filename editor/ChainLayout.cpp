@@ -8,12 +8,12 @@ namespace tw
 {
 namespace
 {
-bool isFolded (int mask, int effect) { return ((mask >> effect) & 1) != 0; }
+    bool isFolded (int mask, int effect) { return ((mask >> effect) & 1) != 0; }
 
-int positionOf (const ChainOrder& order, int effect)
-{
-    return (int) std::distance (order.begin(), std::find (order.begin(), order.end(), effect));
-}
+    int positionOf (const ChainOrder& order, int effect)
+    {
+        return (int) std::distance (order.begin(), std::find (order.begin(), order.end(), effect));
+    }
 } // namespace
 
 ChainLayout layoutChainCards (const ChainOrder& order,
@@ -53,9 +53,9 @@ ChainLayout layoutChainCards (const ChainOrder& order,
     {
         const auto effect = order[position];
         const auto natural = naturalWidths[(size_t) effect];
-        const auto width = isFolded (foldedMask, effect) ? foldedEffectPanelWidth
-                           : natural <= foldedEffectPanelWidth      ? natural
-                                                         : juce::roundToInt ((float) natural * stretch);
+        const auto width = isFolded (foldedMask, effect)       ? foldedEffectPanelWidth
+                           : natural <= foldedEffectPanelWidth ? natural
+                                                               : juce::roundToInt ((float) natural * stretch);
 
         layout.x[position] = x;
         layout.width[position] = width;
@@ -68,7 +68,10 @@ ChainLayout layoutChainCards (const ChainOrder& order,
 
 int findDragTarget (const ChainOrder& order, const std::array<int, 10>& centres, int effect, int x)
 {
-    const auto found = std::find_if (centres.begin(), centres.end(), [x] (int centre) { return centre > x; });
+    const auto found = std::find_if (centres.begin(), centres.end(), [x] (int centre)
+                                     {
+                                         return centre > x;
+                                     });
     auto target = (int) std::distance (centres.begin(), found);
     const auto current = positionOf (order, effect);
 

@@ -7,7 +7,7 @@
 namespace tw
 {
 /** The name each effect's card and the route target names show, by tw::EffectId. */
-inline constexpr std::array<const char*, numEffects> effectDisplayNames{
+inline constexpr std::array<const char*, numEffects> effectDisplayNames {
     "FILTER",
     "VOLUME",
     "CRUSH",

@@ -414,10 +414,11 @@ const juce::Image& TarnwellLookAndFeel::renderKnobBody (int size)
     for (int i = 0; i < segments; ++i)
     {
         const auto u = ((float) i + 0.5f) * step + pi / 4.0f;
-        const auto lobe = [] (float cosine, float power) { return std::pow (juce::jmax (0.0f, cosine), power); };
-        const auto n = juce::jlimit (0.0f, 1.0f, 0.05f + 0.62f * lobe (std::cos (u), 9.0f)
-                                                     + 0.28f * lobe (std::cos (u - pi), 14.0f)
-                                                     + 0.10f * lobe (std::cos (u - pi / 2.0f), 30.0f));
+        const auto lobe = [] (float cosine, float power)
+        {
+            return std::pow (juce::jmax (0.0f, cosine), power);
+        };
+        const auto n = juce::jlimit (0.0f, 1.0f, 0.05f + 0.62f * lobe (std::cos (u), 9.0f) + 0.28f * lobe (std::cos (u - pi), 14.0f) + 0.10f * lobe (std::cos (u - pi / 2.0f), 30.0f));
         juce::Path segment;
         segment.addPieSegment (topOrigin, topOrigin, topDiameter, topDiameter,
                                (float) i * step, (float) i * step + step + 0.01f, 0.0f);

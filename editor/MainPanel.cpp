@@ -34,14 +34,20 @@ MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void
       gridView (processorToUse),
       xyPad (processorToUse),
       presetBar (processorToUse),
-      updateFlow (*this, processorToUse.updateChecker, [this] (const tw::updates::Release& release) { updateNotice.setRelease (release); })
+      updateFlow (*this, processorToUse.updateChecker, [this] (const tw::updates::Release& release)
+                  {
+                      updateNotice.setRelease (release);
+                  })
 {
     addAndMakeVisible (presetBar);
 
     const auto logoFile = tw::UiResources::MarrowfieldLogo_png();
     logo = juce::ImageCache::getFromMemory (logoFile.data, logoFile.size);
 
-    const auto showModulator = [this] (int modulator) { modulatorSection.selectModulator (modulator); };
+    const auto showModulator = [this] (int modulator)
+    {
+        modulatorSection.selectModulator (modulator);
+    };
 
     for (int effectId = 0; effectId < tw::numEffects; ++effectId)
     {
@@ -76,28 +82,52 @@ MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void
 
     modulatorsButton.setTooltip ("LFOs and step sequencers that move any knob");
     fxGridButton.setTooltip ("Paint on which steps each effect plays");
-    modulatorsButton.onClick = [this] { showTab (0); };
-    fxGridButton.onClick = [this] { showTab (1); };
+    modulatorsButton.onClick = [this]
+    {
+        showTab (0);
+    };
+    fxGridButton.onClick = [this]
+    {
+        showTab (1);
+    };
     showTab (0);
 
     for (auto& card : effectPanels)
     {
-        card->onDrag = [this] (tw::EffectId dragged, int x, bool) { handleEffectDrag ((int) dragged, x); };
-        card->onFold = [this] { layoutChain(); };
+        card->onDrag = [this] (tw::EffectId dragged, int x, bool)
+        {
+            handleEffectDrag ((int) dragged, x);
+        };
+        card->onFold = [this]
+        {
+            layoutChain();
+        };
     }
 
     randomButton.setTooltip ("A new random patch: gates, filter moves, glitches, textures and space, always musical");
     mutateButton.setTooltip ("A variation of the current sound: knobs nudged, a few steps changed");
-    randomButton.onClick = [this] { tw::makeRandomPatch (processor, random); };
-    mutateButton.onClick = [this] { tw::mutatePatch (processor, random); };
+    randomButton.onClick = [this]
+    {
+        tw::makeRandomPatch (processor, random);
+    };
+    mutateButton.onClick = [this]
+    {
+        tw::mutatePatch (processor, random);
+    };
     addAndMakeVisible (randomButton);
     addAndMakeVisible (mutateButton);
 
     settingsButton.setTooltip ("Window size, preset packs, updates, website and version");
-    settingsButton.onClick = [this] { showSettingsMenu(); };
+    settingsButton.onClick = [this]
+    {
+        showSettingsMenu();
+    };
     addAndMakeVisible (settingsButton);
 
-    updateNotice.onSkip = [] (const juce::String& version) { tw::updates::UpdateFlow::skipVersion (version); };
+    updateNotice.onSkip = [] (const juce::String& version)
+    {
+        tw::updates::UpdateFlow::skipVersion (version);
+    };
     addChildComponent (updateNotice);
 
     cachedChainOrder = processor.getChainOrder();
@@ -164,7 +194,7 @@ void MainPanel::paint (juce::Graphics& g)
     // A translation a little past a whole pixel keeps JUCE's whole-pixel copy.
     constexpr auto nudge = 1.0f / 16.0f;
     g.drawImageTransformed (surface.getClippedImage (part),
-        juce::AffineTransform::translation ((float) part.getX() + nudge, (float) part.getY() + nudge).scaled (1.0f / scale));
+                            juce::AffineTransform::translation ((float) part.getX() + nudge, (float) part.getY() + nudge).scaled (1.0f / scale));
 }
 
 void MainPanel::paintSurface (juce::Graphics& g) const
@@ -198,7 +228,9 @@ void MainPanel::paintSurface (juce::Graphics& g) const
 
     g.setFont (tw::makeUiFont (28.0f));
     const std::pair<juce::Colour, int> titleLayers[] = {
-        { tw::blackWithAlpha (0xbf), 9 }, { tw::whiteWithAlpha (0x1f), 11 }, { tw::Palette::text, 10 }
+        { tw::blackWithAlpha (0xbf), 9 },
+        { tw::whiteWithAlpha (0x1f), 11 },
+        { tw::Palette::text, 10 }
     };
     for (const auto& [colour, y] : titleLayers)
     {

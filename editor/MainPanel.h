@@ -16,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-
 /**
     The editor's whole surface, always laid out at 1600 x 820 (the editor shell
     scales it): the header with the logo, the preset bar, RANDOM, MUTATE and

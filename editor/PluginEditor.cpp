@@ -11,7 +11,10 @@ using namespace tw::editorScale;
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit),
       processor (processorToEdit),
-      panel (processorToEdit, [this] (float scale) { setUiScale (scale); })
+      panel (processorToEdit, [this] (float scale)
+             {
+                 setUiScale (scale);
+             })
 {
     const auto storedScale = fromStoredValue (processor.getStateProperty (tw::presetProperty::uiScale));
 
@@ -64,7 +67,7 @@ void TarnwellAudioProcessorEditor::timerCallback()
 
     // JUCE's Windows window hands repaints to the system only on a vertical
     // blank, which some displays never report: without one, they are sent now.
-    if (!std::exchange (vBlankSinceLastTick, false))
+    if (! std::exchange (vBlankSinceLastTick, false))
         if (auto* peer = getPeer())
             peer->performAnyPendingRepaintsNow();
 }

@@ -41,8 +41,10 @@ private:
 
     // Set by the window's vertical blank, cleared by each refresh tick.
     bool vBlankSinceLastTick = false;
-    juce::VBlankAttachment vBlankAttachment{ this, [this]
-        { vBlankSinceLastTick = true; } };
+    juce::VBlankAttachment vBlankAttachment { this, [this]
+                                              {
+                                                  vBlankSinceLastTick = true;
+                                              } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)
 };

@@ -13,7 +13,7 @@ namespace
         window's). */
     std::vector<juce::AffineTransform> getWindowTransforms (const juce::Component& top, const juce::ComponentPeer& peer)
     {
-        std::vector<juce::AffineTransform> transforms{ juce::AffineTransform::scale ((float) peer.getPlatformScaleFactor()) };
+        std::vector<juce::AffineTransform> transforms { juce::AffineTransform::scale ((float) peer.getPlatformScaleFactor()) };
         auto bounds = top.getLocalBounds();
 
         if (top.isTransformed())
@@ -78,8 +78,10 @@ std::optional<Placement> findPlacement (juce::Component& component)
 
     // Not isShowing(): it asks the window system, a round trip on every tick.
     if (peer == nullptr || component.getLocalBounds().isEmpty() || hasAnythingElseUnder (chain)
-        || !std::all_of (chain.begin(), chain.end(), [] (const juce::Component* c)
-            { return c->isVisible(); }))
+        || ! std::all_of (chain.begin(), chain.end(), [] (const juce::Component* c)
+                          {
+                              return c->isVisible();
+                          }))
         return std::nullopt;
 
     // The transform added last applies first.
@@ -90,7 +92,7 @@ std::optional<Placement> findPlacement (juce::Component& component)
         topToPixels = topToPixels.followedBy (*it);
 
     const auto area = top->getLocalArea (&component, component.getLocalBounds().toFloat()).transformedBy (topToPixels);
-    return Placement{ area, area.getSmallestIntegerContainer() };
+    return Placement { area, area.getSmallestIntegerContainer() };
 }
 
 juce::Image render (juce::Component& component, juce::Rectangle<int> pixels, const std::function<void (juce::Graphics&)>& paintStill)
@@ -121,7 +123,7 @@ juce::Image render (juce::Component& component, juce::Rectangle<int> pixels, con
                 if (c.isTransformed())
                     g.addTransform (c.getTransform());
 
-                if (!g.reduceClipRegion (c.getBounds()))
+                if (! g.reduceClipRegion (c.getBounds()))
                     break;
 
                 g.setOrigin (c.getPosition());
@@ -150,8 +152,8 @@ void draw (juce::Graphics& g, const juce::Component& component, const Placement&
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
     g.drawImageTransformed (image,
-        juce::AffineTransform::translation ((float) topLeft.x - area.getX() + nudge, (float) topLeft.y - area.getY() + nudge)
-            .scaled ((float) component.getWidth() / area.getWidth(), (float) component.getHeight() / area.getHeight()));
+                            juce::AffineTransform::translation ((float) topLeft.x - area.getX() + nudge, (float) topLeft.y - area.getY() + nudge)
+                                .scaled ((float) component.getWidth() / area.getWidth(), (float) component.getHeight() / area.getHeight()));
 }
 
 juce::Rectangle<int> toPixels (const juce::Component& component, const Placement& placement, juce::Rectangle<float> area)

@@ -68,13 +68,13 @@ public:
     {
         const auto found = findPlacement (component);
 
-        if (!found.has_value())
+        if (! found.has_value())
         {
             component.setOpaque (false);
             return nullptr;
         }
 
-        if (image.isNull() || !(key == shownKey) || !(*found == placement))
+        if (image.isNull() || ! (key == shownKey) || ! (*found == placement))
         {
             shownKey = key;
             placement = *found;
@@ -108,7 +108,7 @@ public:
     int getRenderCount() const noexcept { return renders; }
 
 private:
-    Key shownKey{};
+    Key shownKey {};
     Placement placement;
     juce::Image image;
     int renders = 0;

@@ -148,7 +148,7 @@ namespace textures
             for (int x = 0; x < noiseSize; ++x)
             {
                 const auto octaves = 0.45f * l4.sample (x, y, noiseSize) + 0.28f * l8.sample (x, y, noiseSize)
-                                   + 0.17f * l16.sample (x, y, noiseSize) + 0.10f * l48.sample (x, y, noiseSize);
+                                     + 0.17f * l16.sample (x, y, noiseSize) + 0.10f * l48.sample (x, y, noiseSize);
                 const auto v = (octaves - 0.5f) * 1.6f + (random.nextFloat() - 0.5f) * 0.22f;
                 image.setPixelAt (x, y, signedShade (v, juce::jmin (std::abs (v) * 0.32f, 0.2f)));
             }

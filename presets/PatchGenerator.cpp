@@ -27,10 +27,29 @@ namespace
 
     //==============================================================================
     // RANDOM's ingredients and their weights.
-    enum Ingredient { gate, filter, glitch, crush, drive, grain, numIngredients };
+    enum Ingredient
+    {
+        gate,
+        filter,
+        glitch,
+        crush,
+        drive,
+        grain,
+        numIngredients
+    };
 
-    enum FilterType { lowPass, highPass, bandPass };
-    enum GlitchKind { stutterGlitch, reverseGlitch, tapeStopGlitch };
+    enum FilterType
+    {
+        lowPass,
+        highPass,
+        bandPass
+    };
+    enum GlitchKind
+    {
+        stutterGlitch,
+        reverseGlitch,
+        tapeStopGlitch
+    };
 
     constexpr int rate1_16 = 3;
 
@@ -93,8 +112,8 @@ namespace
 
         if (rng.nextFloat() < 0.5f)
         {
-            const int rate = pick (rng, std::array<int, 4> { 9, 11, 12, 13 });      // 1/4, 1/2, 1 Bar, 2 Bars
-            const int shape = pick (rng, std::array<int, 4> { 0, 1, 6, 2 });       // Sine, Triangle, Smooth Random, Saw Up
+            const int rate = pick (rng, std::array<int, 4> { 9, 11, 12, 13 }); // 1/4, 1/2, 1 Bar, 2 Bars
+            const int shape = pick (rng, std::array<int, 4> { 0, 1, 6, 2 });   // Sine, Triangle, Smooth Random, Saw Up
             b.setLfoModulator (shape, rate);
             b.addPatchRoute (1, filter_cutoff, randomLinear (rng, 20.0f, 45.0f));
         }

@@ -39,11 +39,26 @@ PresetBar::PresetBar (TarnwellAudioProcessor& p) : processor (p)
     nameButton.setTooltip ("Click for all presets");
     saveButton.setTooltip ("Save the current settings as a preset");
 
-    prevButton.onClick = [this] { stepPreset (-1); };
-    nextButton.onClick = [this] { stepPreset (+1); };
-    nameButton.onClick = [this] { showPresetMenu(); };
-    saveButton.onClick = [this] { showSaveDialog(); };
-    starButton.onClick = [this] { toggleCurrentFavourite(); };
+    prevButton.onClick = [this]
+    {
+        stepPreset (-1);
+    };
+    nextButton.onClick = [this]
+    {
+        stepPreset (+1);
+    };
+    nameButton.onClick = [this]
+    {
+        showPresetMenu();
+    };
+    saveButton.onClick = [this]
+    {
+        showSaveDialog();
+    };
+    starButton.onClick = [this]
+    {
+        toggleCurrentFavourite();
+    };
 
     nameButton.getProperties().set ("screen", true);
     nameButton.setColour (juce::TextButton::textColourOffId, tw::Palette::accent);
@@ -137,10 +152,19 @@ void PresetBar::presetMenuFinished (const tw::PresetList& list, int result)
 tw::PresetMenuActions PresetBar::makeMenuActions()
 {
     tw::PresetMenuActions actions;
-    actions.showSaveDialog = [this] { showSaveDialog(); };
-    actions.choosePackToInstall = [this] { choosePackToInstall(); };
+    actions.showSaveDialog = [this]
+    {
+        showSaveDialog();
+    };
+    actions.choosePackToInstall = [this]
+    {
+        choosePackToInstall();
+    };
     actions.revealFolder = revealFolder;
-    actions.refreshDisplay = [this] { refreshDisplay(); };
+    actions.refreshDisplay = [this]
+    {
+        refreshDisplay();
+    };
     return actions;
 }
 
@@ -227,7 +251,10 @@ void PresetBar::choosePackToInstall()
 void PresetBar::installPack (const juce::File& packFile)
 {
     tw::installPackWithMessage (this, packFile,
-                                [this] (const juce::MessageBoxOptions& options) { showMessageBox (options, {}); });
+                                [this] (const juce::MessageBoxOptions& options)
+                                {
+                                    showMessageBox (options, {});
+                                });
     redisplayAfterFilesChanged();
 }
 

@@ -66,10 +66,15 @@ public:
         tests read what would be shown. */
     std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)> showMessageBox =
         [] (const juce::MessageBoxOptions& options, std::function<void (int)> onResult)
-    { juce::AlertWindow::showAsync (options, std::move (onResult)); };
+    {
+        juce::AlertWindow::showAsync (options, std::move (onResult));
+    };
 
     /** Opens a folder in the system's file browser ("Show presets folder"). Replaceable for tests. */
-    std::function<void (const juce::File&)> revealFolder = [] (const juce::File& folder) { folder.startAsProcess(); };
+    std::function<void (const juce::File&)> revealFolder = [] (const juce::File& folder)
+    {
+        folder.startAsProcess();
+    };
 
 private:
     /** True when the text changed. */

@@ -75,7 +75,10 @@ struct PresetMenuActions
 {
     std::function<void()> showSaveDialog;
     std::function<void()> choosePackToInstall;
-    std::function<void (const juce::File&)> revealFolder = [] (const juce::File& folder) { folder.startAsProcess(); };
+    std::function<void (const juce::File&)> revealFolder = [] (const juce::File& folder)
+    {
+        folder.startAsProcess();
+    };
     std::function<void()> refreshDisplay;
 };
 

@@ -28,7 +28,7 @@ juce::String packNameOf (const juce::File& presetFile)
 
     const auto packFolder = presetFile.getParentDirectory().getParentDirectory();
     return packFolder.getParentDirectory() == presetsFolder.getChildFile ("Packs") ? packFolder.getFileName()
-                                                                                  : juce::String();
+                                                                                   : juce::String();
 }
 } // namespace
 

@@ -30,8 +30,7 @@ std::unique_ptr<juce::AlertWindow> createSaveDialog (const juce::String& current
     window->getTextEditor ("name")->setInputRestrictions (maxPresetNameLength);
 
     window->addComboBox ("category", getPresetCategories(), "Category");
-    window->getComboBoxComponent ("category")->setSelectedItemIndex (proposeCategoryIndex (currentCategory),
-                                                                     juce::dontSendNotification);
+    window->getComboBoxComponent ("category")->setSelectedItemIndex (proposeCategoryIndex (currentCategory), juce::dontSendNotification);
 
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

@@ -19,7 +19,9 @@ void StarButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
 {
     const auto star = makeStar (getWidth(), getHeight(), shouldDrawButtonAsDown);
     const auto stroke = [&] (float width)
-    { g.strokePath (star, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)); };
+    {
+        g.strokePath (star, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
 
     if (getToggleState())
     {

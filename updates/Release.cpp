@@ -3,81 +3,81 @@
 #include "core/OutsideJson.h"
 
 #ifndef TARNWELL_UPDATE_HOST
- #error "TARNWELL_UPDATE_HOST must name the maker's web site (set by the build)"
+    #error "TARNWELL_UPDATE_HOST must name the maker's web site (set by the build)"
 #endif
 
 namespace tw::updates
 {
 namespace
 {
-bool isHostCharacter (juce::juce_wchar c) noexcept
-{
-    return juce::CharacterFunctions::isLetterOrDigit (c) && c < 128;
-}
+    bool isHostCharacter (juce::juce_wchar c) noexcept
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) && c < 128;
+    }
 
-/** Characters a link may carry. Everything a shell gives meaning to inside or
+    /** Characters a link may carry. Everything a shell gives meaning to inside or
     outside double quotes ($ ` \ " ' ; | < > ( ) { } [ ] * ! ^ and blanks) is
     left out, and so is "@", which would allow user info in the address.
 */
-bool isLinkCharacter (juce::juce_wchar c) noexcept
-{
-    return isHostCharacter (c) || juce::String ("-._~:/?#&=+%,").containsChar (c);
-}
+    bool isLinkCharacter (juce::juce_wchar c) noexcept
+    {
+        return isHostCharacter (c) || juce::String ("-._~:/?#&=+%,").containsChar (c);
+    }
 
-/** host, or host:port, with a host that is the maker's or one of its subdomains. */
-bool isMakerAuthority (const juce::String& authority)
-{
-    const auto host = authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
-    const auto port = authority.fromFirstOccurrenceOf (":", false, false);
+    /** host, or host:port, with a host that is the maker's or one of its subdomains. */
+    bool isMakerAuthority (const juce::String& authority)
+    {
+        const auto host = authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+        const auto port = authority.fromFirstOccurrenceOf (":", false, false);
 
-    if (authority.containsChar (':') && (port.isEmpty() || port.length() > 5 || ! port.containsOnly ("0123456789")))
-        return false;
-
-    for (const auto& label : juce::StringArray::fromTokens (host, ".", {}))
-        if (label.isEmpty() || ! label.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789-"))
+        if (authority.containsChar (':') && (port.isEmpty() || port.length() > 5 || ! port.containsOnly ("0123456789")))
             return false;
 
-    const auto maker = getMakerHost().toLowerCase();
-    return host == maker || host.endsWith ("." + maker);
-}
+        for (const auto& label : juce::StringArray::fromTokens (host, ".", {}))
+            if (label.isEmpty() || ! label.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789-"))
+                return false;
 
-/** A version component's number as its digits without leading zeros, so
+        const auto maker = getMakerHost().toLowerCase();
+        return host == maker || host.endsWith ("." + maker);
+    }
+
+    /** A version component's number as its digits without leading zeros, so
     that numbers of any length compare without overflowing.
 */
-juce::String componentNumber (const juce::String& component)
-{
-    auto digits = component.trimStart().initialSectionContainingOnly ("0123456789");
+    juce::String componentNumber (const juce::String& component)
+    {
+        auto digits = component.trimStart().initialSectionContainingOnly ("0123456789");
 
-    while (digits.startsWithChar ('0'))
-        digits = digits.substring (1);
+        while (digits.startsWithChar ('0'))
+            digits = digits.substring (1);
 
-    return digits;
-}
+        return digits;
+    }
 
-int compareNumbers (const juce::String& a, const juce::String& b)
-{
-    if (a.length() != b.length())
-        return a.length() < b.length() ? -1 : 1;
+    int compareNumbers (const juce::String& a, const juce::String& b)
+    {
+        if (a.length() != b.length())
+            return a.length() < b.length() ? -1 : 1;
 
-    const auto order = a.compare (b); // equal lengths of digits: text order is number order
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
+        const auto order = a.compare (b); // equal lengths of digits: text order is number order
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
 
-juce::StringArray versionComponents (const juce::String& version)
-{
-    const auto trimmed = version.trim();
+    juce::StringArray versionComponents (const juce::String& version)
+    {
+        const auto trimmed = version.trim();
 
-    if (trimmed.isEmpty())
-        return {};
+        if (trimmed.isEmpty())
+            return {};
 
-    return juce::StringArray::fromTokens (trimmed, ".", {});
-}
+        return juce::StringArray::fromTokens (trimmed, ".", {});
+    }
 
-juce::String memberText (const juce::var& object, const char* name)
-{
-    const auto& value = object[name];
-    return value.isVoid() ? juce::String() : value.toString().trim();
-}
+    juce::String memberText (const juce::var& object, const char* name)
+    {
+        const auto& value = object[name];
+        return value.isVoid() ? juce::String() : value.toString().trim();
+    }
 } // namespace
 
 juce::String currentVersion() { return "1.0.2"; }
@@ -150,7 +150,10 @@ Release Release::parse (const juce::String& json, const juce::String& productKey
 
 Release Release::validated() const
 {
-    const auto link = [] (const juce::String& text) { return isSafeLink (text) ? text : juce::String(); };
+    const auto link = [] (const juce::String& text)
+    {
+        return isSafeLink (text) ? text : juce::String();
+    };
 
     return { isValidVersion (version) ? version : juce::String(), link (page), link (mac), link (windows) };
 }
@@ -158,8 +161,8 @@ Release Release::validated() const
 bool Release::isNewerThan (const juce::String& current, const juce::String& skipped) const
 {
     return isValidVersion (version)
-        && compareVersions (version, current) > 0
-        && ! (skipped.trim().isNotEmpty() && compareVersions (version, skipped) == 0);
+           && compareVersions (version, current) > 0
+           && ! (skipped.trim().isNotEmpty() && compareVersions (version, skipped) == 0);
 }
 
 juce::String Release::downloadUrl() const

@@ -9,40 +9,40 @@ namespace tw::updates
 {
 namespace
 {
-const juce::String rootTag ("TARNWELL_SETTINGS");
+    const juce::String rootTag ("TARNWELL_SETTINGS");
 
-/** JUCE's hasTagName asserts on a match that ignores case; a hand-edited root
+    /** JUCE's hasTagName asserts on a match that ignores case; a hand-edited root
     in other letter case is still ours.
 */
-bool isSettingsRoot (const juce::XmlElement* root)
-{
-    return root != nullptr && root->getTagName().equalsIgnoreCase (rootTag);
-}
+    bool isSettingsRoot (const juce::XmlElement* root)
+    {
+        return root != nullptr && root->getTagName().equalsIgnoreCase (rootTag);
+    }
 
-/** The settings are a few short attributes; anything larger is not our file. */
-XmlLimits settingsLimits() { return XmlLimits::forFormat (256 * 1024, 256); }
+    /** The settings are a few short attributes; anything larger is not our file. */
+    XmlLimits settingsLimits() { return XmlLimits::forFormat (256 * 1024, 256); }
 
-std::unique_ptr<juce::XmlElement> readSettingsRoot()
-{
-    const auto limits = settingsLimits();
-    const auto text = readOutsideText (getSettingsFile(), limits.maxBytes);
-    auto root = text.has_value() ? parseOutsideXml (*text, limits) : nullptr;
-    return isSettingsRoot (root.get()) ? std::move (root) : nullptr;
-}
+    std::unique_ptr<juce::XmlElement> readSettingsRoot()
+    {
+        const auto limits = settingsLimits();
+        const auto text = readOutsideText (getSettingsFile(), limits.maxBytes);
+        auto root = text.has_value() ? parseOutsideXml (*text, limits) : nullptr;
+        return isSettingsRoot (root.get()) ? std::move (root) : nullptr;
+    }
 
-/** The stored release fields are outside input: a value changed by hand must
+    /** The stored release fields are outside input: a value changed by hand must
     not reach the browser launcher or the version logic unchecked.
 */
-juce::String validatedStoredValue (const juce::String& key, const juce::String& value)
-{
-    if (key == "latestVersion")
-        return isValidVersion (value) ? value : juce::String();
+    juce::String validatedStoredValue (const juce::String& key, const juce::String& value)
+    {
+        if (key == "latestVersion")
+            return isValidVersion (value) ? value : juce::String();
 
-    if (key == "latestPage" || key == "latestMac" || key == "latestWindows")
-        return isSafeLink (value) ? value : juce::String();
+        if (key == "latestPage" || key == "latestMac" || key == "latestWindows")
+            return isSafeLink (value) ? value : juce::String();
 
-    return value;
-}
+        return value;
+    }
 } // namespace
 
 juce::File getSettingsFile()

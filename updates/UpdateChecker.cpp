@@ -6,17 +6,17 @@ namespace tw::updates
 {
 namespace
 {
-constexpr int stopTimeoutMs = 7000;
+    constexpr int stopTimeoutMs = 7000;
 
-/** A stream read blocks until its whole chunk has arrived, so the chunk is
+    /** A stream read blocks until its whole chunk has arrived, so the chunk is
     kept small: at the slowest rate that the network layer still tolerates
     (100 bytes a second) one read returns within about two thirds of a second,
     and the deadline and the exit flag are checked between reads.
 */
-constexpr int readChunkBytes = 64;
+    constexpr int readChunkBytes = 64;
 
-/** How long a new check waits for the thread of an answered request to end. */
-constexpr int threadEndWaitMs = 1000;
+    /** How long a new check waits for the thread of an answered request to end. */
+    constexpr int threadEndWaitMs = 1000;
 } // namespace
 
 juce::URL getServiceUrl()
@@ -140,10 +140,10 @@ std::optional<juce::String> Checker::fetchBody()
     }
 
     const auto unregister = juce::ScopeGuard { [this]
-    {
-        const juce::ScopedLock scopedLock (streamLock);
-        activeStream = nullptr;
-    } };
+                                               {
+                                                   const juce::ScopedLock scopedLock (streamLock);
+                                                   activeStream = nullptr;
+                                               } };
 
     if (! stream.connect (nullptr) || threadShouldExit() || stream.getStatusCode() != 200
         || stream.getTotalLength() > request.maxBodyBytes)

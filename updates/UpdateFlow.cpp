@@ -6,9 +6,9 @@ namespace tw::updates
 {
 namespace
 {
-constexpr juce::uint64 checkIntervalMs = 24 * 60 * 60 * 1000;
+    constexpr juce::uint64 checkIntervalMs = 24 * 60 * 60 * 1000;
 
-juce::String readSkippedVersion() { return readSetting ("skippedVersion", {}); }
+    juce::String readSkippedVersion() { return readSetting ("skippedVersion", {}); }
 } // namespace
 
 bool isAutomaticCheckDue (const juce::String& autoSetting, const juce::String& lastCheckSetting, juce::int64 nowMs)

@@ -26,7 +26,10 @@ juce::String describeManualCheckResult (bool ok);
 */
 struct UpdateFlowEnvironment
 {
-    std::function<juce::int64()> now = [] { return juce::Time::currentTimeMillis(); };
+    std::function<juce::int64()> now = []
+    {
+        return juce::Time::currentTimeMillis();
+    };
     ShowMessageBox showMessageBox = showMessageBoxAsync;
     int automaticStartDelayMs = 3000;
 };

@@ -26,8 +26,14 @@ UpdateNotice::UpdateNotice()
     whatsNewButton.setTooltip ("What's new, on " + tw::updates::getMakerHost());
     skipButton.setTooltip ("Skip this version");
 
-    downloadButton.onClick = [this] { openDownload(); };
-    whatsNewButton.onClick = [this] { openReleasePage(); };
+    downloadButton.onClick = [this]
+    {
+        openDownload();
+    };
+    whatsNewButton.onClick = [this]
+    {
+        openReleasePage();
+    };
     skipButton.onClick = [this]
     {
         setVisible (false);

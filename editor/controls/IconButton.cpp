@@ -6,8 +6,7 @@
 #include <vector>
 
 IconButton::IconButton (int kindToShow, const juce::String& tooltip)
-    : juce::Button ({})
-    , kind (kindToShow)
+    : juce::Button ({}), kind (kindToShow)
 {
     setTooltip (tooltip);
 }
@@ -25,12 +24,12 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     getLookAndFeel().drawButtonBackground (g, *this, juce::Colours::transparentBlack, highlighted, down);
 
-    const auto colour = !isEnabled()  ? tw::Palette::textDim.withAlpha ((juce::uint8) 0x4c)
+    const auto colour = ! isEnabled() ? tw::Palette::textDim.withAlpha ((juce::uint8) 0x4c)
                         : highlighted ? tw::Palette::text
                                       : tw::Palette::text.withAlpha ((juce::uint8) 0xa6);
     g.setColour (colour);
     g.strokePath (tw::makeIconButtonPath (kind, getWidth(), getHeight()),
-        juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                  juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 namespace tw

@@ -28,11 +28,7 @@ const tw::ParamSpec& specOf (int paramIndex)
 } // namespace
 
 Knob::Knob (TarnwellAudioProcessor& processorToUse, int index, const juce::String& captionText, juce::Colour colour)
-    : processor (processorToUse)
-    , paramIndex (index)
-    , isModTarget (routesCanReach (index))
-    , attachment (processorToUse.apvts, specOf (index).id, slider)
-    , gestureGuard (slider, processorToUse.parameterObjects[(size_t) index])
+    : processor (processorToUse), paramIndex (index), isModTarget (routesCanReach (index)), attachment (processorToUse.apvts, specOf (index).id, slider), gestureGuard (slider, processorToUse.parameterObjects[(size_t) index])
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 14);
@@ -44,7 +40,9 @@ Knob::Knob (TarnwellAudioProcessor& processorToUse, int index, const juce::Strin
     if (isModTarget)
     {
         slider.onRightClick = [this]
-        { showModulationMenu(); };
+        {
+            showModulationMenu();
+        };
         slider.setTooltip (canBeLocked (index) ? "Right-click to modulate, or to lock it (it then stays when you change presets)"
                                                : "Right-click to modulate");
     }
@@ -78,7 +76,7 @@ int Knob::findFirstSource() const
 
 void Knob::refreshModulation()
 {
-    if (!isModTarget)
+    if (! isModTarget)
         return;
 
     const auto sum = processor.sumRouteAmounts (paramIndex);
@@ -126,9 +124,9 @@ Knob::RingGeometry Knob::getRingGeometry()
     const auto rotary = slider.getRotaryParameters();
 
     return { { (float) area.getX() + 4.0f + bw / 2.0f, (float) area.getY() + 4.0f + bh / 2.0f },
-        juce::jmin (bw, bh) / 2.0f - 3.0f,
-        rotary.startAngleRadians,
-        rotary.endAngleRadians };
+             juce::jmin (bw, bh) / 2.0f - 3.0f,
+             rotary.startAngleRadians,
+             rotary.endAngleRadians };
 }
 
 void Knob::paintOverChildren (juce::Graphics& g)
@@ -189,11 +187,13 @@ juce::PopupMenu Knob::buildModulationMenu() const
 {
     juce::PopupMenu menu;
 
-    if (!isModTarget)
+    if (! isModTarget)
         return menu;
 
     const auto hasRouteFrom = [this] (int source)
-    { return processor.findRoute (source, paramIndex) >= 0; };
+    {
+        return processor.findRoute (source, paramIndex) >= 0;
+    };
 
     menu.addSectionHeader (specOf (paramIndex).name.toUpperCase());
 
@@ -222,11 +222,11 @@ juce::PopupMenu Knob::buildModulationMenu() const
 void Knob::showModulationMenu()
 {
     buildModulationMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&slider),
-        [safeThis = juce::Component::SafePointer<Knob> (this)] (int result)
-        {
-            if (safeThis != nullptr)
-                safeThis->handleModulationMenuResult (result);
-        });
+                                         [safeThis = juce::Component::SafePointer<Knob> (this)] (int result)
+                                         {
+                                             if (safeThis != nullptr)
+                                                 safeThis->handleModulationMenuResult (result);
+                                         });
 }
 
 void Knob::handleModulationMenuResult (int result)
@@ -236,7 +236,7 @@ void Knob::handleModulationMenuResult (int result)
 
     if (result == lockItem)
     {
-        processor.setParameterLocked (paramIndex, !processor.isParameterLocked (paramIndex));
+        processor.setParameterLocked (paramIndex, ! processor.isParameterLocked (paramIndex));
     }
     else if (result == removeAllItem)
     {

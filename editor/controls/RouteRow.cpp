@@ -17,18 +17,19 @@ juce::String sourcePrefix (int sourceValue)
 } // namespace
 
 RouteRow::RouteRow (TarnwellAudioProcessor& processorToUse, int route)
-    : processor (processorToUse)
-    , routeIndex (route)
-    , attachment (processorToUse.apvts, tw::getParamSpecs()[(size_t) tw::routeParam (route, tw::routeDepth)].id, slider)
-    , gestureGuard (slider, processorToUse.parameterObjects[(size_t) tw::routeParam (route, tw::routeDepth)])
+    : processor (processorToUse), routeIndex (route), attachment (processorToUse.apvts, tw::getParamSpecs()[(size_t) tw::routeParam (route, tw::routeDepth)].id, slider), gestureGuard (slider, processorToUse.parameterObjects[(size_t) tw::routeParam (route, tw::routeDepth)])
 {
     removeButton.setButtonText ("x");
     removeButton.setTooltip ("Remove this route");
     removeButton.onClick = [this]
-    { processor.clearRoute (routeIndex); };
+    {
+        processor.clearRoute (routeIndex);
+    };
 
     const auto valueOf = [this] (int offset)
-    { return juce::roundToInt (processor.rawParameterValues[(size_t) tw::routeParam (routeIndex, offset)]->load()); };
+    {
+        return juce::roundToInt (processor.rawParameterValues[(size_t) tw::routeParam (routeIndex, offset)]->load());
+    };
     const auto source = valueOf (tw::routeSource);
     const auto target = valueOf (tw::routeTarget);
 
@@ -37,9 +38,10 @@ RouteRow::RouteRow (TarnwellAudioProcessor& processorToUse, int route)
     targetButton.onClick = [this]
     {
         tw::showTargetMenu (targetButton, [safeThis = juce::Component::SafePointer<RouteRow> (this)] (int paramIndex)
-            {
+                            {
                                 if (safeThis != nullptr)
-                                    safeThis->retarget (paramIndex); });
+                                    safeThis->retarget (paramIndex);
+                            });
     };
 
     slider.setSliderStyle (juce::Slider::LinearBar);

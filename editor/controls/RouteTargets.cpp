@@ -6,7 +6,7 @@
 namespace
 {
 // The word that starts the ids of each effect's parameters, by tw::EffectId.
-constexpr std::array<const char*, tw::numEffects> effectIdWords{
+constexpr std::array<const char*, tw::numEffects> effectIdWords {
     "filter",
     "volume",
     "crush",
@@ -84,10 +84,10 @@ juce::PopupMenu buildTargetMenu()
 void showTargetMenu (juce::Component& anchor, std::function<void (int)> onChosen)
 {
     buildTargetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
-        [chosen = std::move (onChosen)] (int entry)
-        {
-            if (entry >= 1 && chosen != nullptr)
-                chosen (getModulationTargets()[(size_t) entry]);
-        });
+                                     [chosen = std::move (onChosen)] (int entry)
+                                     {
+                                         if (entry >= 1 && chosen != nullptr)
+                                             chosen (getModulationTargets()[(size_t) entry]);
+                                     });
 }
 } // namespace tw

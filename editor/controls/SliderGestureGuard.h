@@ -16,13 +16,16 @@ class SliderGestureGuard final
 {
 public:
     SliderGestureGuard (juce::Slider& sliderToWatch, juce::RangedAudioParameter* parameterToClose)
-        : slider (sliderToWatch)
-        , parameter (parameterToClose)
+        : slider (sliderToWatch), parameter (parameterToClose)
     {
         slider.onDragStart = [this]
-        { gestureOpen = true; };
+        {
+            gestureOpen = true;
+        };
         slider.onDragEnd = [this]
-        { gestureOpen = false; };
+        {
+            gestureOpen = false;
+        };
     }
 
     ~SliderGestureGuard()

@@ -11,9 +11,9 @@ bool CardCache::Key::operator== (const Key& other) const noexcept
 void CardCache::draw (juce::Graphics& g, juce::Rectangle<int> size, juce::Rectangle<float> area, juce::Colour accent, bool accentBar, bool screws, float cornerSize)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const Key key{ size, area, accent, accentBar, screws, cornerSize, scale };
+    const Key key { size, area, accent, accentBar, screws, cornerSize, scale };
 
-    if (image.isNull() || !(key == drawn))
+    if (image.isNull() || ! (key == drawn))
     {
         image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.getWidth() * scale)), juce::jmax (1, juce::roundToInt ((float) size.getHeight() * scale)), true);
         juce::Graphics imageGraphics (image);

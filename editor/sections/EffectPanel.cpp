@@ -8,17 +8,17 @@ namespace tw
 {
 const EffectControls& getEffectControls (EffectId effect)
 {
-    static const std::array<EffectControls, numEffects> table{
-        EffectControls{ filter_on, { { filter_type, {} } }, { { filter_cutoff, "CUTOFF" }, { filter_resonance, "RESO" }, { filter_mix, "MIX" } } },
-        EffectControls{ volume_on, {}, { { volume_level, "LEVEL" }, { volume_pan, "PAN" } } },
-        EffectControls{ crush_on, {}, { { crush_bits, "BITS" }, { crush_rate, "RATE" }, { crush_mix, "MIX" } } },
-        EffectControls{ drive_on, { { drive_type, {} } }, { { drive_amount, "AMOUNT" }, { drive_tone, "TONE" }, { drive_mix, "MIX" } } },
-        EffectControls{ delay_on, { { delay_time, "TIME" } }, { { delay_feedback, "FEEDBACK" }, { delay_pingpong, "PING PONG" }, { delay_tone, "TONE" }, { delay_mix, "MIX" } } },
-        EffectControls{ reverb_on, {}, { { reverb_size, "SIZE" }, { reverb_damping, "DAMPING" }, { reverb_mix, "MIX" } } },
-        EffectControls{ stutter_on, { { stutter_length, "SLICE" }, { stutter_hold, "EVERY" } }, { { stutter_decay, "DECAY" }, { stutter_pitch, "PITCH" }, { stutter_mix, "MIX" } } },
-        EffectControls{ tapestop_on, { { tapestop_time, "TIME" } }, { { tapestop_curve, "CURVE" }, { tapestop_mix, "MIX" } } },
-        EffectControls{ reverse_on, { { reverse_length, "PIECE" } }, { { reverse_mix, "MIX" } } },
-        EffectControls{ grain_on, { { grain_mode, {} } }, { { grain_size, "SIZE" }, { grain_density, "DENSITY" }, { grain_pitch, "PITCH" }, { grain_spray, "SPRAY" }, { grain_feedback, "FEEDBACK" }, { grain_mix, "MIX" } } },
+    static const std::array<EffectControls, numEffects> table {
+        EffectControls { filter_on, { { filter_type, {} } }, { { filter_cutoff, "CUTOFF" }, { filter_resonance, "RESO" }, { filter_mix, "MIX" } } },
+        EffectControls { volume_on, {}, { { volume_level, "LEVEL" }, { volume_pan, "PAN" } } },
+        EffectControls { crush_on, {}, { { crush_bits, "BITS" }, { crush_rate, "RATE" }, { crush_mix, "MIX" } } },
+        EffectControls { drive_on, { { drive_type, {} } }, { { drive_amount, "AMOUNT" }, { drive_tone, "TONE" }, { drive_mix, "MIX" } } },
+        EffectControls { delay_on, { { delay_time, "TIME" } }, { { delay_feedback, "FEEDBACK" }, { delay_pingpong, "PING PONG" }, { delay_tone, "TONE" }, { delay_mix, "MIX" } } },
+        EffectControls { reverb_on, {}, { { reverb_size, "SIZE" }, { reverb_damping, "DAMPING" }, { reverb_mix, "MIX" } } },
+        EffectControls { stutter_on, { { stutter_length, "SLICE" }, { stutter_hold, "EVERY" } }, { { stutter_decay, "DECAY" }, { stutter_pitch, "PITCH" }, { stutter_mix, "MIX" } } },
+        EffectControls { tapestop_on, { { tapestop_time, "TIME" } }, { { tapestop_curve, "CURVE" }, { tapestop_mix, "MIX" } } },
+        EffectControls { reverse_on, { { reverse_length, "PIECE" } }, { { reverse_mix, "MIX" } } },
+        EffectControls { grain_on, { { grain_mode, {} } }, { { grain_size, "SIZE" }, { grain_density, "DENSITY" }, { grain_pitch, "PITCH" }, { grain_spray, "SPRAY" }, { grain_feedback, "FEEDBACK" }, { grain_mix, "MIX" } } },
     };
 
     return table[(size_t) effect];
@@ -60,25 +60,23 @@ const juce::String& idOf (int paramIndex)
 } // namespace
 
 EffectPanel::EffectPanel (TarnwellAudioProcessor& processorToUse, tw::EffectId effectToShow, std::function<void (int)> onShowModulator)
-    : processor (processorToUse)
-    , effect (effectToShow)
-    , colour (tw::getEffectColour (effectToShow))
-    , onAttachment (processorToUse.apvts, idOf (tw::getEffectControls (effectToShow).onParameter), onButton)
-    , earlierButton (IconButton::earlier, "Move this effect one place earlier in the chain")
-    , laterButton (IconButton::later, "Move this effect one place later in the chain")
-    , foldButton (IconButton::fold, foldTooltip)
+    : processor (processorToUse), effect (effectToShow), colour (tw::getEffectColour (effectToShow)), onAttachment (processorToUse.apvts, idOf (tw::getEffectControls (effectToShow).onParameter), onButton), earlierButton (IconButton::earlier, "Move this effect one place earlier in the chain"), laterButton (IconButton::later, "Move this effect one place later in the chain"), foldButton (IconButton::fold, foldTooltip)
 {
     onButton.setColour (juce::ToggleButton::tickColourId, colour);
     onButton.setTooltip ("Switch this effect on or off");
     addAndMakeVisible (onButton);
 
     earlierButton.onClick = [this]
-    { moveInChain (-1); };
+    {
+        moveInChain (-1);
+    };
     laterButton.onClick = [this]
-    { moveInChain (+1); };
+    {
+        moveInChain (+1);
+    };
     foldButton.onClick = [this]
     {
-        tw::setEffectFolded (processor, effect, !folded);
+        tw::setEffectFolded (processor, effect, ! folded);
 
         if (onFold != nullptr)
             onFold();
@@ -92,8 +90,8 @@ EffectPanel::EffectPanel (TarnwellAudioProcessor& processorToUse, tw::EffectId e
 
     for (const auto& spec : controls.menus)
     {
-        MenuWithCaption entry{ std::make_unique<ParamMenu> (processor, spec.parameter, choiceNamesOf (spec.parameter), 0),
-            std::make_unique<juce::Label>() };
+        MenuWithCaption entry { std::make_unique<ParamMenu> (processor, spec.parameter, choiceNamesOf (spec.parameter), 0),
+                                std::make_unique<juce::Label>() };
 
         if (spec.caption.isNotEmpty())
         {
@@ -130,10 +128,10 @@ void EffectPanel::setFolded (bool shouldBeFolded)
     folded = shouldBeFolded;
 
     for (auto* child : getChildren())
-        child->setVisible (!folded || child == &onButton || child == &foldButton);
+        child->setVisible (! folded || child == &onButton || child == &foldButton);
 
     for (auto& entry : menus)
-        entry.caption->setVisible (!folded && entry.caption->getText().isNotEmpty());
+        entry.caption->setVisible (! folded && entry.caption->getText().isNotEmpty());
 
     foldButton.setKind (folded ? IconButton::unfold : IconButton::fold);
     foldButton.setTooltip (folded ? openTooltip : foldTooltip);
@@ -167,7 +165,7 @@ bool EffectPanel::refreshOnState()
         repaint();
     }
 
-    if (!folded)
+    if (! folded)
         for (auto& knob : knobs)
             knob->refreshModulation();
 
@@ -300,9 +298,9 @@ void EffectPanel::layOutOpen (juce::Rectangle<int> area)
         const auto row = i / columns, column = i % columns;
         const auto inRow = jmin (columns, n - row * columns);
         knobs[(size_t) i]->setBounds (14 + column * columnWidth + ((columns - inRow) * columnWidth) / 2,
-            y + row * rowHeight,
-            columnWidth,
-            rowHeight);
+                                      y + row * rowHeight,
+                                      columnWidth,
+                                      rowHeight);
     }
 }
 

@@ -36,12 +36,12 @@ struct EffectControls
 const EffectControls& getEffectControls (EffectId effect);
 
 /** Each card's natural width in pixels, by tw::EffectId. */
-inline constexpr std::array<int, numEffects> effectPanelWidths{ 150, 136, 150, 150, 158, 150, 158, 146, 136, 220 };
+inline constexpr std::array<int, numEffects> effectPanelWidths { 150, 136, 150, 150, 158, 150, 158, 146, 136, 220 };
 inline constexpr int foldedEffectPanelWidth = 42;
 inline constexpr int effectPanelHeight = 340;
 
 /** The state property whose bit i is set while effect i's card is folded. */
-inline const juce::Identifier foldedProperty{ "folded" };
+inline const juce::Identifier foldedProperty { "folded" };
 
 /** Sets or clears the effect's folded bit and, when it changed, tells the host. Message thread. */
 void setEffectFolded (TarnwellAudioProcessor&, EffectId effect, bool folded);

@@ -14,9 +14,7 @@ int onSwitchOf (int effectId) { return tw::effectSwitchTable[(size_t) effectId].
 
 //==============================================================================
 GridViewLayout::GridViewLayout (int width, int height)
-    : rowHeight (juce::jmax (0, (height - 72) / 10))
-    , bandWidth (juce::jmax (0, width - 184))
-    , columnWidth ((float) bandWidth / (float) tw::numSteps)
+    : rowHeight (juce::jmax (0, (height - 72) / 10)), bandWidth (juce::jmax (0, width - 184)), columnWidth ((float) bandWidth / (float) tw::numSteps)
 {
 }
 
@@ -48,14 +46,12 @@ bool GridView::ShownState::operator== (const ShownState& other) const noexcept
 }
 
 GridView::GridView (TarnwellAudioProcessor& p)
-    : processor (p)
-    , rateMenu (p, tw::grid_rate, tw::getChoiceNames (tw::grid_rate), 0)
-    , stepsMenu (p, tw::grid_length, tw::getStepCountNames(), 1)
+    : processor (p), rateMenu (p, tw::grid_rate, tw::getChoiceNames (tw::grid_rate), 0), stepsMenu (p, tw::grid_length, tw::getStepCountNames(), 1)
 {
     rateMenu.setTooltip ("The length of one grid cell");
     stepsMenu.setTooltip ("How many cells before the grid repeats");
 
-    for (auto [label, text] : { std::pair{ &rateLabel, "RATE" }, std::pair{ &stepsLabel, "STEPS" } })
+    for (auto [label, text] : { std::pair { &rateLabel, "RATE" }, std::pair { &stepsLabel, "STEPS" } })
     {
         label->setFont (tw::makeUiFont (10.0f));
         label->setColour (juce::Label::textColourId, tw::Palette::textDim);
@@ -69,7 +65,9 @@ GridView::GridView (TarnwellAudioProcessor& p)
 
     clearButton.setTooltip ("Clear the whole grid");
     clearButton.onClick = [this]
-    { clearGrid(); };
+    {
+        clearGrid();
+    };
     addAndMakeVisible (clearButton);
 }
 
@@ -135,7 +133,7 @@ void GridView::applyCell (int row, int column)
 
     setEntry (effectId, entry);
 
-    if (paintValue && !isEffectOn (effectId))
+    if (paintValue && ! isEffectOn (effectId))
         processor.setParameterValue (onSwitchOf (effectId), 1.0f);
 
     repaint();
@@ -163,7 +161,7 @@ void GridView::mouseDown (const juce::MouseEvent& e)
         {
             const auto effectId = order[(size_t) row];
             auto entry = processor.getGridEntry (effectId);
-            entry.enabled = !entry.enabled;
+            entry.enabled = ! entry.enabled;
             setEntry (effectId, entry);
             painting = false;
             repaint();
@@ -189,7 +187,7 @@ void GridView::mouseDrag (const juce::MouseEvent& e)
 {
     const GridViewLayout layout (getWidth(), getHeight());
 
-    if (!painting || layout.bandWidth <= 0)
+    if (! painting || layout.bandWidth <= 0)
         return;
 
     const auto column = layout.columnAtX (e.getPosition().x);
@@ -237,9 +235,9 @@ void GridView::paint (juce::Graphics& g)
     g.setColour (tw::Palette::textDim);
     g.setFont (tw::makeUiFont (10.0f));
     g.drawText ("Paint cells to play an effect only on those steps",
-        juce::Rectangle<int> (214, 18, juce::jmax (0, w - 232), juce::jlimit (0, 24, h - 36)),
-        juce::Justification::centredLeft,
-        true);
+                juce::Rectangle<int> (214, 18, juce::jmax (0, w - 232), juce::jlimit (0, 24, h - 36)),
+                juce::Justification::centredLeft,
+                true);
 }
 
 void GridView::paintRow (juce::Graphics& g, const GridViewLayout& layout, int row, int effectId, int step, int length) const
@@ -276,7 +274,7 @@ void GridView::paintRow (juce::Graphics& g, const GridViewLayout& layout, int ro
                 g.fillRoundedRectangle (cell.expanded (2.5f), 5.0f);
             }
 
-            if (!current)
+            if (! current)
                 alpha *= 0.8f;
 
             g.setGradientFill (juce::ColourGradient (colour.brighter (0.4f).withAlpha (alpha), 0.0f, cell.getY(), colour.darker (0.4f).withAlpha (alpha), 0.0f, cell.getBottom(), false));

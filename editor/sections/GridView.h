@@ -56,12 +56,12 @@ private:
     {
         int step = -1;
         int length = 0;
-        tw::ChainOrder order{};
-        std::array<uint32_t, tw::numEffects> entries{};
+        tw::ChainOrder order {};
+        std::array<uint32_t, tw::numEffects> entries {};
         int onSwitches = 0;
 
         bool operator== (const ShownState&) const noexcept;
-        bool operator!= (const ShownState& other) const noexcept { return !operator== (other); }
+        bool operator!= (const ShownState& other) const noexcept { return ! operator== (other); }
     };
 
     ShownState readShownState() const;
@@ -74,7 +74,7 @@ private:
     TarnwellAudioProcessor& processor;
     ParamMenu rateMenu, stepsMenu;
     juce::Label rateLabel, stepsLabel;
-    juce::TextButton clearButton{ "CLEAR" };
+    juce::TextButton clearButton { "CLEAR" };
 
     bool painting = false;
     bool paintValue = false;

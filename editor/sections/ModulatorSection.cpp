@@ -15,7 +15,7 @@ const juce::StringArray& rateNames()
 }
 
 // The waves as the tabs name them, short enough for a tab's line.
-const juce::StringArray tabWaveNames{ "SINE", "TRIANGLE", "SAW UP", "SAW DOWN", "SQUARE", "RANDOM", "SMOOTH RND" };
+const juce::StringArray tabWaveNames { "SINE", "TRIANGLE", "SAW UP", "SAW DOWN", "SQUARE", "RANDOM", "SMOOTH RND" };
 
 template <typename ComponentType>
 ComponentType& named (ComponentType& component, const juce::String& id)
@@ -35,7 +35,7 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
         addAndMakeVisible (*tabs.back());
     }
 
-    for (auto [label, text] : { std::pair{ &shapeLabel, "SHAPE" }, std::pair{ &rateLabel, "RATE" }, std::pair{ &stepsLabel, "STEPS" } })
+    for (auto [label, text] : { std::pair { &shapeLabel, "SHAPE" }, std::pair { &rateLabel, "RATE" }, std::pair { &stepsLabel, "STEPS" } })
     {
         label->setFont (tw::makeUiFont (10.0f));
         label->setColour (juce::Label::textColourId, tw::Palette::textDim);
@@ -43,7 +43,7 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
         label->setText (text, juce::dontSendNotification);
     }
 
-    for (auto [button, value, id] : { std::tuple{ &lfoButton, 0.0f, "lfoButton" }, std::tuple{ &stepsButton, 1.0f, "stepsButton" } })
+    for (auto [button, value, id] : { std::tuple { &lfoButton, 0.0f, "lfoButton" }, std::tuple { &stepsButton, 1.0f, "stepsButton" } })
     {
         button->setClickingTogglesState (false);
         button->onClick = [this, value = value]
@@ -59,7 +59,9 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
 
     addTargetButton.setTooltip ("Send this modulator to another knob (or right-click any knob)");
     addTargetButton.onClick = [this]
-    { addTarget(); };
+    {
+        addTarget();
+    };
     addAndMakeVisible (named (addTargetButton, "addTargetButton"));
 
     routeViewport.setViewedComponent (&routeList, false);
@@ -125,7 +127,7 @@ void ModulatorSection::rebuildModulatorControls()
 
     // Made after the section took its look: the knobs' text boxes were built
     // with the default one and are rebuilt with the inherited one.
-    for (auto* control : std::initializer_list<juce::Component*>{ shapeMenu.get(), rateMenu.get(), stepsMenu.get(), smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
+    for (auto* control : std::initializer_list<juce::Component*> { shapeMenu.get(), rateMenu.get(), stepsMenu.get(), smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
         control->sendLookAndFeelChange();
 
     routeSignature.clear();
@@ -188,13 +190,14 @@ void ModulatorSection::addTarget()
     juce::Component::SafePointer<ModulatorSection> safeThis (this);
 
     tw::showTargetMenu (addTargetButton, [safeThis] (int paramIndex)
-        {
-        if (safeThis == nullptr)
-            return;
+                        {
+                            if (safeThis == nullptr)
+                                return;
 
-        // The modulator shown when the choice is made, which may differ from when the menu opened.
-        safeThis->processor.addRoute (safeThis->selectedModulator, paramIndex);
-        safeThis->refresh(); });
+                            // The modulator shown when the choice is made, which may differ from when the menu opened.
+                            safeThis->processor.addRoute (safeThis->selectedModulator, paramIndex);
+                            safeThis->refresh();
+                        });
 }
 
 void ModulatorSection::refresh()
@@ -299,8 +302,8 @@ void ModulatorSection::layoutBand (juce::Rectangle<int> band)
     if (shapeMenu == nullptr)
         return;
 
-    shapeMenu->setVisible (!stepsMode);
-    shapeLabel.setVisible (!stepsMode);
+    shapeMenu->setVisible (! stepsMode);
+    shapeLabel.setVisible (! stepsMode);
     stepsMenu->setVisible (stepsMode);
     stepsLabel.setVisible (stepsMode);
     swingKnob->setVisible (stepsMode);
@@ -314,7 +317,7 @@ void ModulatorSection::layoutBand (juce::Rectangle<int> band)
 
     for (auto* knob : { smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
     {
-        if (!knob->isVisible())
+        if (! knob->isVisible())
             continue;
 
         knob->setBounds (band.removeFromLeft (juce::jmin (66, band.getWidth())));
@@ -341,16 +344,15 @@ void ModulatorSection::paint (juce::Graphics& g)
         g.setColour (tw::Palette::textDim);
         g.setFont (tw::makeUiFont (11.0f));
         g.drawFittedText ("Nothing to move yet.\nAdd a target, or right-click any knob.",
-            juce::Rectangle<int> ((int) columnX, 88, columnWidth, 40),
-            juce::Justification::centred,
-            2);
+                          juce::Rectangle<int> ((int) columnX, 88, columnWidth, 40),
+                          juce::Justification::centred,
+                          2);
     }
 }
 
 //==============================================================================
 ModulatorSection::Tab::Tab (ModulatorSection& owner, int modulatorIndex)
-    : section (owner)
-    , index (modulatorIndex)
+    : section (owner), index (modulatorIndex)
 {
     setRepaintsOnMouseActivity (true);
 }
@@ -443,7 +445,9 @@ void ModulatorSection::Tab::paint (juce::Graphics& g)
                      + (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f ? "|XY" : "");
 
     if (isOpaque() && backdrop.update (*this, key, [this] (juce::Graphics& still)
-                          { paintStill (still); })
+                                       {
+                                           paintStill (still);
+                                       })
                           != nullptr)
         backdrop.draw (g, *this);
     else

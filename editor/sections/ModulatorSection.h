@@ -105,14 +105,14 @@ private:
 
     // The selected modulator's controls, replaced whole by each selection. Each
     // child carries its member's name as its component ID.
-    juce::TextButton lfoButton{ "LFO" }, stepsButton{ "STEPS" }, followXyButton;
+    juce::TextButton lfoButton { "LFO" }, stepsButton { "STEPS" }, followXyButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> followXyAttachment;
     std::unique_ptr<juce::ParameterAttachment> modeAttachment;
     std::unique_ptr<ParamMenu> shapeMenu, rateMenu, stepsMenu;
     std::unique_ptr<Knob> smoothKnob, swingKnob, phaseKnob;
     std::unique_ptr<StepEditor> stepEditor;
     juce::Label shapeLabel, rateLabel, stepsLabel;
-    juce::TextButton addTargetButton{ "+ ADD TARGET" };
+    juce::TextButton addTargetButton { "+ ADD TARGET" };
     juce::Viewport routeViewport;
     juce::Component routeList;
     std::vector<std::unique_ptr<RouteRow>> routeRows;

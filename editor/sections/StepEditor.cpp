@@ -144,9 +144,7 @@ float StepEditorLayout::levelAtY (float y) const noexcept
 
 //==============================================================================
 StepEditor::StepEditor (TarnwellAudioProcessor& p, int modulator)
-    : processor (p)
-    , modulatorIndex (modulator)
-    , colour (tw::getModulatorColour (modulator))
+    : processor (p), modulatorIndex (modulator), colour (tw::getModulatorColour (modulator))
 {
 }
 
@@ -210,7 +208,7 @@ void StepEditor::setHover (int step, bool inShapeRow)
 
 void StepEditor::mouseMove (const juce::MouseEvent& e)
 {
-    if (!isStepsMode())
+    if (! isStepsMode())
     {
         setHover (-1, false);
         return;
@@ -236,7 +234,7 @@ void StepEditor::mouseExit (const juce::MouseEvent&)
 
 void StepEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isStepsMode())
+    if (! isStepsMode())
         return;
 
     const StepEditorLayout layout (getWidth(), getHeight(), true);
@@ -339,8 +337,10 @@ void StepEditor::showStepMenu (int step)
 
     buildStepMenu (step, snapshot)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-            [safeThis, step, snapshot] (int result)
-            { handleStepMenuResult (safeThis, step, snapshot, result); });
+                        [safeThis, step, snapshot] (int result)
+                        {
+                            handleStepMenuResult (safeThis, step, snapshot, result);
+                        });
 }
 
 void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> editor, int step, const tw::ModulatorSnapshot& pattern, int result)
@@ -368,25 +368,39 @@ void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> 
             self.setStepShape (k, result - menuAllShapesBase);
     else if (result == allOn)
         writeLevels ([] (int)
-            { return 1.0f; });
+                     {
+                         return 1.0f;
+                     });
     else if (result == allOff)
         writeLevels ([] (int)
-            { return 0.0f; });
+                     {
+                         return 0.0f;
+                     });
     else if (result == invert)
         writeLevels ([&] (int k)
-            { return 1.0f - levels[(size_t) k]; });
+                     {
+                         return 1.0f - levels[(size_t) k];
+                     });
     else if (result == randomGates)
         writeLevels ([&] (int)
-            { return random.nextFloat() < 0.5f ? 1.0f : 0.0f; });
+                     {
+                         return random.nextFloat() < 0.5f ? 1.0f : 0.0f;
+                     });
     else if (result == randomLevels)
         writeLevels ([&] (int)
-            { return random.nextFloat(); });
+                     {
+                         return random.nextFloat();
+                     });
     else if (result == shiftLeft)
         writeLevels ([&] (int k)
-            { return levels[(size_t) ((k + 1) % n)]; });
+                     {
+                         return levels[(size_t) ((k + 1) % n)];
+                     });
     else if (result == shiftRight)
         writeLevels ([&] (int k)
-            { return levels[(size_t) ((k + n - 1) % n)]; });
+                     {
+                         return levels[(size_t) ((k + n - 1) % n)];
+                     });
 
     self.repaint();
 }
@@ -457,7 +471,7 @@ bool StepEditor::StillPicture::operator== (const StillPicture& other) const noex
 StepEditor::StillPicture StepEditor::getStillPicture (const tw::ModulatorSnapshot& snapshot, double position) const
 {
     // A random LFO wave draws the cycle it is in; the other waves repeat every cycle.
-    const auto random = !snapshot.stepsMode && (snapshot.shape == tw::lfoRandom || snapshot.shape == tw::lfoSmoothRandom);
+    const auto random = ! snapshot.stepsMode && (snapshot.shape == tw::lfoRandom || snapshot.shape == tw::lfoSmoothRandom);
     const auto cycle = random ? std::floor (lfoCyclePosition (snapshot, position)) : 0.0;
     return { snapshot, cycle, getWidth(), getHeight() };
 }
@@ -466,7 +480,7 @@ std::optional<float> StepEditor::getPlayheadX (const StepEditorLayout& layout, c
 {
     const auto& bars = layout.bars;
 
-    if (!snapshot.stepsMode)
+    if (! snapshot.stepsMode)
         return bars.getX() + fractionalPart (lfoCyclePosition (snapshot, position)) * bars.getWidth();
 
     if (const auto now = tw::stepPosition (snapshot, position); now.step < snapshot.length)
@@ -483,7 +497,9 @@ juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot&
     juce::RectangleList<int> area;
 
     const auto add = [&area] (juce::Rectangle<float> r)
-    { area.add (r.expanded (margin).getSmallestIntegerContainer()); };
+    {
+        area.add (r.expanded (margin).getSmallestIntegerContainer());
+    };
 
     if (snapshot.stepsMode)
     {
@@ -514,7 +530,7 @@ juce::RectangleList<int> StepEditor::getMovingArea (const tw::ModulatorSnapshot&
         add (juce::Rectangle<float>::leftTopRightBottom (left, bars.getY() - 1.0f, right, bars.getBottom() + 1.0f));
     }
 
-    if (!snapshot.stepsMode)
+    if (! snapshot.stepsMode)
         add (layout.hintRow); // "NOW" follows the output
 
     area.clipTo (getLocalBounds());
@@ -614,7 +630,7 @@ void StepEditor::paintStill (juce::Graphics& g, const StepEditorLayout& layout, 
         paintLfoLabels (g, layout);
     }
 
-    if (!curve.isEmpty())
+    if (! curve.isEmpty())
     {
         auto fill = curve;
         fill.lineTo (curve.getCurrentPosition().x, bars.getBottom());
@@ -625,7 +641,7 @@ void StepEditor::paintStill (juce::Graphics& g, const StepEditorLayout& layout, 
 
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-        if (!(still == curveGlowPicture) || scale != curveGlowScale)
+        if (! (still == curveGlowPicture) || scale != curveGlowScale)
         {
             curveGlow = tw::makeGlowStrokeOutlines (curve, 1.5f, scale);
             curveGlowPicture = still;
@@ -748,7 +764,7 @@ void StepEditor::paintSteps (juce::Graphics& g, const StepEditorLayout& layout, 
             g.fillRect (bar.withHeight (2.0f));
         }
 
-        if (i == hoverStep && !hoverInShapeRow)
+        if (i == hoverStep && ! hoverInShapeRow)
         {
             g.setColour (white (0.25f));
             g.drawRect (juce::Rectangle<float> (x + 1.0f, bars.getY() + 1.0f, stepW - 2.0f, bars.getHeight() - 2.0f), 1.0f);
@@ -784,9 +800,9 @@ void StepEditor::paintShapeRow (juce::Graphics& g, const StepEditorLayout& layou
 
         const auto iconWidth = juce::jmin (cell.getWidth() - 8.0f, 18.0f);
         const auto box = juce::Rectangle<float> (iconWidth, 11.0f).withCentre (cell.getCentre());
-        g.setColour (!active ? tw::Palette::textDim.withAlpha (0.25f) : colour.withAlpha (hovered ? 1.0f : 0.8f));
+        g.setColour (! active ? tw::Palette::textDim.withAlpha (0.25f) : colour.withAlpha (hovered ? 1.0f : 0.8f));
         g.strokePath (makeStepShapeIcon (snapshot.stepShapes[(size_t) j], box),
-            juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+                      juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
     }
 }
 
@@ -817,12 +833,14 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
     const auto& bars = layout.bars;
     const auto playheadX = getPlayheadX (layout, snapshot, position);
 
-    if (!playheadX.has_value())
+    if (! playheadX.has_value())
         return;
 
     const auto px = *playheadX;
     const auto toPoint = [&layout] (TrailPoint p)
-    { return getTrailPoint (layout, p); };
+    {
+        return getTrailPoint (layout, p);
+    };
 
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.0f), 0.0f, bars.getY(), colour.withAlpha (0.5f), 0.0f, bars.getBottom(), false));
     g.fillRect (px - 0.5f, bars.getY(), 1.0f, bars.getHeight());
@@ -850,16 +868,16 @@ void StepEditor::paintPlayhead (juce::Graphics& g, const StepEditorLayout& layou
     const auto nearRightEdge = px > bars.getRight() - 40.0f;
     g.setFont (tw::makeUiFont (9.0f));
     g.drawText (juce::String (juce::roundToInt (output * 100.0f)),
-        juce::Rectangle<float> (nearRightEdge ? px - 38.0f : px + 8.0f, yv - 15.0f, 30.0f, 10.0f),
-        nearRightEdge ? juce::Justification::centredRight : juce::Justification::centredLeft,
-        true);
+                juce::Rectangle<float> (nearRightEdge ? px - 38.0f : px + 8.0f, yv - 15.0f, 30.0f, 10.0f),
+                nearRightEdge ? juce::Justification::centredRight : juce::Justification::centredLeft,
+                true);
 }
 
 void StepEditor::paintStatus (juce::Graphics& g, const StepEditorLayout& layout, const tw::ModulatorSnapshot& snapshot, float output, bool stillParts, bool movingParts) const
 {
     juce::String status, hint;
 
-    if (!snapshot.stepsMode)
+    if (! snapshot.stepsMode)
     {
         status = lfoShapeNames()[snapshot.shape].toUpperCase() + "    NOW " + juce::String (juce::roundToInt (output * 100.0f)) + " %";
         hint = "rate = one cycle   phase shifts it   smooth rounds it off";

@@ -164,7 +164,7 @@ private:
 
     double lastTrailPosition = -1.0;
     float lastTrailValue = -1.0f;
-    std::array<TrailPoint, trailSize> trail{};
+    std::array<TrailPoint, trailSize> trail {};
     int trailWrite = 0;
     int trailCount = 0;
 

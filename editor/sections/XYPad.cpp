@@ -16,10 +16,7 @@ juce::Colour yColour() { return tw::getModulatorColour (sourceY); }
 
 //==============================================================================
 XYPadLayout::XYPadLayout (int w, int h)
-    : width (w)
-    , height (h)
-    , innerWidth ((float) juce::jmax (juce::jmax (w - 8, 0) - 28, 0))
-    , plotWidth (juce::jmax (innerWidth - 12.0f, 0.0f))
+    : width (w), height (h), innerWidth ((float) juce::jmax (juce::jmax (w - 8, 0) - 28, 0)), plotWidth (juce::jmax (innerWidth - 12.0f, 0.0f))
 {
 }
 
@@ -45,16 +42,18 @@ juce::Rectangle<float> XYPadLayout::zoneLabel (int zone) const noexcept
 
 //==============================================================================
 XYPad::XYPad (TarnwellAudioProcessor& p)
-    : processor (p)
-    , xAttachment (*p.parameterObjects[tw::xy_x], [] (float) {})
-    , yAttachment (*p.parameterObjects[tw::xy_y], [] (float) {})
+    : processor (p), xAttachment (*p.parameterObjects[tw::xy_x], [] (float) {}), yAttachment (*p.parameterObjects[tw::xy_y], [] (float) {})
 {
     addXButton.setTooltip ("Send X to a knob");
     addYButton.setTooltip ("Send Y to a knob");
     addXButton.onClick = [this]
-    { addRouteFrom (sourceX, addXButton); };
+    {
+        addRouteFrom (sourceX, addXButton);
+    };
     addYButton.onClick = [this]
-    { addRouteFrom (sourceY, addYButton); };
+    {
+        addRouteFrom (sourceY, addYButton);
+    };
     addAndMakeVisible (addXButton);
     addAndMakeVisible (addYButton);
 
@@ -84,7 +83,7 @@ juce::String XYPad::speedText (double multiplier)
 //==============================================================================
 void XYPad::mouseDown (const juce::MouseEvent& e)
 {
-    if (!XYPadLayout (getWidth(), getHeight()).isInPad (e.position))
+    if (! XYPadLayout (getWidth(), getHeight()).isInPad (e.position))
         return;
 
     xAttachment.beginGesture();
@@ -102,7 +101,7 @@ void XYPad::mouseDrag (const juce::MouseEvent& e)
 
 void XYPad::mouseUp (const juce::MouseEvent&)
 {
-    if (!gestureOpen)
+    if (! gestureOpen)
         return;
 
     xAttachment.endGesture();
@@ -112,7 +111,7 @@ void XYPad::mouseUp (const juce::MouseEvent&)
 
 void XYPad::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (!XYPadLayout (getWidth(), getHeight()).isInPad (e.position))
+    if (! XYPadLayout (getWidth(), getHeight()).isInPad (e.position))
         return;
 
     xAttachment.setValueAsCompleteGesture (50.0f);
@@ -162,7 +161,7 @@ bool XYPad::refresh()
     const auto distance = now.getDistanceFrom (lastXyPoint);
     const auto moved = distance > 0.0005f;
 
-    if (!moved && xyTrailCount <= 1)
+    if (! moved && xyTrailCount <= 1)
         return repainted;
 
     // Once the point rests, each tick still writes it and the trail shrinks away.
@@ -201,12 +200,13 @@ void XYPad::addRouteFrom (int source, juce::Button& anchor)
     juce::Component::SafePointer<XYPad> safeThis (this);
 
     tw::showTargetMenu (anchor, [safeThis, source] (int paramIndex)
-        {
-        if (safeThis == nullptr)
-            return;
+                        {
+                            if (safeThis == nullptr)
+                                return;
 
-        safeThis->processor.addRoute (source, paramIndex);
-        safeThis->refresh(); });
+                            safeThis->processor.addRoute (source, paramIndex);
+                            safeThis->refresh();
+                        });
 }
 
 //==============================================================================
@@ -240,14 +240,14 @@ void XYPad::paint (juce::Graphics& g)
     g.setFont (tw::makeUiFont (10.0f));
     g.setColour (xColour());
     g.drawText ("SPEED " + speedText (tw::getXySpeedMultiplier (processor)),
-        juce::Rectangle<float> (48.0f, 12.0f, juce::jmax (a - 30.0f, 0.0f), 22.0f),
-        juce::Justification::centredLeft,
-        true);
+                juce::Rectangle<float> (48.0f, 12.0f, juce::jmax (a - 30.0f, 0.0f), 22.0f),
+                juce::Justification::centredLeft,
+                true);
     g.setColour (yColour());
     g.drawText ("INTENSITY " + juce::String (juce::roundToInt (yValue)) + " %",
-        juce::Rectangle<float> (18.0f, 12.0f, a, 22.0f),
-        juce::Justification::centredRight,
-        true);
+                juce::Rectangle<float> (18.0f, 12.0f, a, 22.0f),
+                juce::Justification::centredRight,
+                true);
 
     tw::drawSlot (g, layout.padArea(), 6.0f);
 
@@ -292,9 +292,13 @@ void XYPad::paint (juce::Graphics& g)
 void XYPad::paintTrail (juce::Graphics& g, const XYPadLayout& layout) const
 {
     const auto slot = [this] (int offset)
-    { return xyTrail[(size_t) (((xyTrailWrite - offset) % trailSize + trailSize) % trailSize)]; };
+    {
+        return xyTrail[(size_t) (((xyTrailWrite - offset) % trailSize + trailSize) % trailSize)];
+    };
     const auto toPlot = [&layout] (juce::Point<float> v)
-    { return layout.toPlot (v.x * 100.0f, v.y * 100.0f); };
+    {
+        return layout.toPlot (v.x * 100.0f, v.y * 100.0f);
+    };
 
     for (int j = 1; j < xyTrailCount; ++j)
     {
@@ -306,7 +310,9 @@ void XYPad::paintTrail (juce::Graphics& g, const XYPadLayout& layout) const
 void XYPad::paintPoint (juce::Graphics& g, juce::Point<float> centre) const
 {
     const auto circle = [centre] (float diameter)
-    { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+    {
+        return juce::Rectangle<float> (diameter, diameter).withCentre (centre);
+    };
 
     const float glowAlphas[] = { 0.07f, 0.14f, 0.21f };
     const float glowDiameters[] = { 36.0f, 28.0f, 20.0f };

@@ -82,16 +82,16 @@ private:
 
     TarnwellAudioProcessor& processor;
     juce::ParameterAttachment xAttachment, yAttachment;
-    juce::TextButton addXButton{ "+ X" }, addYButton{ "+ Y" };
+    juce::TextButton addXButton { "+ X" }, addYButton { "+ Y" };
     juce::Viewport routeViewport;
     juce::Component routeList;
     std::vector<std::unique_ptr<RouteRow>> routeRows;
     juce::String routeSignature;
 
-    std::array<juce::Point<float>, trailSize> xyTrail{};
+    std::array<juce::Point<float>, trailSize> xyTrail {};
     int xyTrailWrite = 0;
     int xyTrailCount = 0;
-    juce::Point<float> lastXyPoint{ -1.0f, -1.0f };
+    juce::Point<float> lastXyPoint { -1.0f, -1.0f };
     bool gestureOpen = false;
     CardCache card;
 

@@ -24,9 +24,9 @@ int main (int argc, char* argv[])
     options.applicationName = "Tarnwell";
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     options.folderName = "~/.config";
-   #endif
+#endif
 
     juce::PropertiesFile settings (options);
     settings.setValue ("filterState", state.toBase64Encoding());

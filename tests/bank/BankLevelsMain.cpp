@@ -22,7 +22,10 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
-    const auto option = [&args] (const char* name) { return args.indexOf (name) >= 0 ? args[args.indexOf (name) + 1] : juce::String(); };
+    const auto option = [&args] (const char* name)
+    {
+        return args.indexOf (name) >= 0 ? args[args.indexOf (name) + 1] : juce::String();
+    };
     const auto folder = option ("--presets");
     const auto only = option ("--only");
     const auto threads = option ("--threads").getIntValue();
@@ -32,13 +35,13 @@ int main (int argc, char** argv)
 
     if (only.isNotEmpty())
         presets.erase (std::remove_if (presets.begin(), presets.end(), [&only] (const auto& p)
-        {
-            for (const auto& part : juce::StringArray::fromTokens (only, ",", {}))
-                if (p.name.contains (part))
-                    return false;
+                                       {
+                                           for (const auto& part : juce::StringArray::fromTokens (only, ",", {}))
+                                               if (p.name.contains (part))
+                                                   return false;
 
-            return true;
-        }),
+                                           return true;
+                                       }),
                        presets.end());
 
     const auto materials = tw::bank::makeMaterials();
@@ -58,7 +61,8 @@ int main (int argc, char** argv)
     const auto bank = tw::bank::measureBank (presets, materials, threads > 0 ? threads : tw::bank::defaultThreadCount());
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
-    std::cout << "\n" << tw::bank::formatTable (bank, materials) << "\n";
+    std::cout << "\n"
+              << tw::bank::formatTable (bank, materials) << "\n";
 
     if (args.contains ("--detail"))
         for (const auto& preset : bank)

@@ -119,7 +119,10 @@ namespace
         const auto outputLoudness = integratedLoudness (left, right);
         m.loudness = outputLoudness - dryLoudness;
         m.dryClick = dryClick;
-        const auto click = std::max (findClick (left), findClick (right), [] (auto a, auto b) { return a.decibels < b.decibels; });
+        const auto click = std::max (findClick (left), findClick (right), [] (auto a, auto b)
+                                     {
+                                         return a.decibels < b.decibels;
+                                     });
         m.click = click.decibels;
         m.clickSeconds = click.position / session::sampleRate;
 
@@ -218,22 +221,34 @@ namespace
 
 double PresetMeasures::worstPeak() const
 {
-    return worstOf (materials, [] (const MaterialMeasures& m) { return m.peak; });
+    return worstOf (materials, [] (const MaterialMeasures& m)
+                    {
+                        return m.peak;
+                    });
 }
 
 double PresetMeasures::smallestDifference() const
 {
-    return -worstOf (materials, [] (const MaterialMeasures& m) { return -m.difference; });
+    return -worstOf (materials, [] (const MaterialMeasures& m)
+                     {
+                         return -m.difference;
+                     });
 }
 
 double PresetMeasures::largestBeatImbalance() const
 {
-    return worstOf (materials, [] (const MaterialMeasures& m) { return std::abs (m.beatBalance); });
+    return worstOf (materials, [] (const MaterialMeasures& m)
+                    {
+                        return std::abs (m.beatBalance);
+                    });
 }
 
 double PresetMeasures::worstClickAboveDry() const
 {
-    return worstOf (materials, [] (const MaterialMeasures& m) { return m.click - m.dryClick; });
+    return worstOf (materials, [] (const MaterialMeasures& m)
+                    {
+                        return m.click - m.dryClick;
+                    });
 }
 
 std::vector<PresetText> embeddedPresets()
@@ -259,9 +274,9 @@ std::vector<PresetText> presetsInFolder (const juce::File& folder)
         presets.push_back (describe (file.loadFileAsString()));
 
     std::sort (presets.begin(), presets.end(), [] (const PresetText& a, const PresetText& b)
-    {
-        return a.category != b.category ? a.category < b.category : a.name < b.name;
-    });
+               {
+                   return a.category != b.category ? a.category < b.category : a.name < b.name;
+               });
     return presets;
 }
 
@@ -299,13 +314,13 @@ std::vector<PresetMeasures> measureBank (const std::vector<PresetText>& presets,
 
     for (int t = 0; t < std::max (1, threads); ++t)
         workers.emplace_back ([&]
-        {
-            for (auto job = next++; job < jobs; job = next++)
-            {
-                const auto p = job / materials.size(), m = job % materials.size();
-                bank[p].materials[m] = render (presets[p], materials[m], dryLoudness[m], dryClick[m]);
-            }
-        });
+                              {
+                                  for (auto job = next++; job < jobs; job = next++)
+                                  {
+                                      const auto p = job / materials.size(), m = job % materials.size();
+                                      bank[p].materials[m] = render (presets[p], materials[m], dryLoudness[m], dryClick[m]);
+                                  }
+                              });
 
     for (auto& worker : workers)
         worker.join();

@@ -22,13 +22,13 @@ std::vector<PresetText> presetsInFolder (const juce::File& folder);
 /** What one preset does to one material. */
 struct MaterialMeasures
 {
-    double loudness = 0.0;        // LU against the input
-    double peak = 0.0;            // dBFS, both channels
-    double difference = 0.0;      // dB: the part of the output that no gain on the dry signal explains
-    double beatBalance = 0.0;     // dB, left over right, in the first sixteenth of every beat
-    double click = 0.0;           // dB: the loudest burst above 7 kHz against the signal's typical one
-    double clickSeconds = 0.0;    // where that step is
-    double dryClick = 0.0;        // the same for the input
+    double loudness = 0.0;          // LU against the input
+    double peak = 0.0;              // dBFS, both channels
+    double difference = 0.0;        // dB: the part of the output that no gain on the dry signal explains
+    double beatBalance = 0.0;       // dB, left over right, in the first sixteenth of every beat
+    double click = 0.0;             // dB: the loudest burst above 7 kHz against the signal's typical one
+    double clickSeconds = 0.0;      // where that step is
+    double dryClick = 0.0;          // the same for the input
     std::vector<float> fingerprint; // band levels per sixteenth and channel, dB against the loudness
 };
 

@@ -45,12 +45,12 @@ TEST_P (FactoryBankVoicing, EveryPresetStaysInRange)
             if (const auto fault = GetParam().check (preset); fault.isNotEmpty())
                 faults.add (preset.name + ": " + fault);
 
-    EXPECT_TRUE (faults.isEmpty()) << GetParam().name << "\n" << faults.joinIntoString ("\n");
+    EXPECT_TRUE (faults.isEmpty()) << GetParam().name << "\n"
+                                   << faults.joinIntoString ("\n");
 }
 
 INSTANTIATE_TEST_SUITE_P (Rules, FactoryBankVoicing, ::testing::ValuesIn (tw::bank::voicingRules()),
                           [] (const auto& info)
                           {
-                              return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz ")
-                                  .replaceCharacter (' ', '_').toStdString();
+                              return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString();
                           });

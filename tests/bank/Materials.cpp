@@ -65,20 +65,20 @@ namespace
             {
                 double phase = 0.0;
                 addHit (out, barStart + step * sixteenth, 0.45, [&phase, step] (double t)
-                {
-                    phase += twoPi * (45.0 + 85.0 * std::exp (-t / 0.035)) / sampleRate;
-                    return (step == 7 ? 0.6 : 1.0) * std::sin (phase) * std::exp (-t / 0.22);
-                });
+                        {
+                            phase += twoPi * (45.0 + 85.0 * std::exp (-t / 0.035)) / sampleRate;
+                            return (step == 7 ? 0.6 : 1.0) * std::sin (phase) * std::exp (-t / 0.22);
+                        });
             }
 
             for (int step : { 4, 12 })
             {
                 NoiseBand noise (2500.0, 0.7, ++seed);
                 addHit (out, barStart + step * sixteenth, 0.3, [&noise] (double t)
-                {
-                    const auto body = 0.5 * std::sin (twoPi * 190.0 * t) * std::exp (-t / 0.06);
-                    return attack (t, 0.001) * (body + 1.4 * noise.next() * std::exp (-t / 0.09));
-                });
+                        {
+                            const auto body = 0.5 * std::sin (twoPi * 190.0 * t) * std::exp (-t / 0.06);
+                            return attack (t, 0.001) * (body + 1.4 * noise.next() * std::exp (-t / 0.09));
+                        });
             }
 
             for (int step = 0; step < 16; ++step)
@@ -87,9 +87,9 @@ namespace
                 const auto level = open ? 0.35 : (step % 2 == 0 ? 0.3 : 0.16);
                 NoiseBand noise (9000.0, 1.2, ++seed);
                 addHit (out, barStart + step * sixteenth, open ? 0.35 : 0.06, [&noise, level, open] (double t)
-                {
-                    return attack (t, 0.0005) * level * noise.next() * std::exp (-t / (open ? 0.12 : 0.018));
-                });
+                        {
+                            return attack (t, 0.0005) * level * noise.next() * std::exp (-t / (open ? 0.12 : 0.018));
+                        });
             }
         }
 
@@ -99,8 +99,7 @@ namespace
     std::vector<float> makeChord()
     {
         // Am7, Fmaj7, Cmaj7, G7, twice: one chord a bar, each note two detuned saws.
-        const int chords[4][5] = { { 45, 57, 60, 64, 67 }, { 41, 57, 60, 64, 65 },
-                                   { 48, 55, 59, 60, 64 }, { 43, 55, 59, 62, 65 } };
+        const int chords[4][5] = { { 45, 57, 60, 64, 67 }, { 41, 57, 60, 64, 65 }, { 48, 55, 59, 60, 64 }, { 43, 55, 59, 62, 65 } };
         const auto barLength = 16 * sixteenth;
         std::vector<float> out ((size_t) session::length, 0.0f);
 
@@ -138,9 +137,11 @@ namespace
         consonants, in phrases of syllables between pauses. */
     std::vector<float> makeSpeech()
     {
-        struct Vowel { double f1, f2, f3; };
-        const Vowel vowels[] = { { 730, 1090, 2440 }, { 270, 2290, 3010 }, { 300, 870, 2240 },
-                                 { 530, 1840, 2480 }, { 570, 840, 2410 } };
+        struct Vowel
+        {
+            double f1, f2, f3;
+        };
+        const Vowel vowels[] = { { 730, 1090, 2440 }, { 270, 2290, 3010 }, { 300, 870, 2240 }, { 530, 1840, 2480 }, { 570, 840, 2410 } };
         std::vector<float> out ((size_t) session::length, 0.0f);
         juce::Random random (23);
         NoiseBand hiss (5000.0, 0.8, 29);

@@ -10,38 +10,42 @@ namespace tw::test
 {
 namespace
 {
-/** Every effect, all four modulators (two of them step sequencers) and the grid on. */
-void setEverythingOn (TarnwellAudioProcessor& processor)
-{
-    setHeavyPatch (processor);
-
-    for (const auto m : { 1, 3 })
+    /** Every effect, all four modulators (two of them step sequencers) and the grid on. */
+    void setEverythingOn (TarnwellAudioProcessor& processor)
     {
-        setPlain (processor, modParam (m, modMode), 1.0f);
-        setPlain (processor, modParam (m, modRate), 3.0f); // 1/16
+        setHeavyPatch (processor);
 
-        for (int step = 0; step < numSteps; ++step)
-            setPlain (processor, modParam (m, modStepLevel0 + step), (float) ((step * 37) % 101));
+        for (const auto m : { 1, 3 })
+        {
+            setPlain (processor, modParam (m, modMode), 1.0f);
+            setPlain (processor, modParam (m, modRate), 3.0f); // 1/16
+
+            for (int step = 0; step < numSteps; ++step)
+                setPlain (processor, modParam (m, modStepLevel0 + step), (float) ((step * 37) % 101));
+        }
     }
-}
 
-std::vector<float> render (const std::function<void (TarnwellAudioProcessor&)>& setUp,
-                           const std::vector<float>& input, int blockSize)
-{
-    ProcessorDriver driver (48000.0, blockSize);
+    std::vector<float> render (const std::function<void (TarnwellAudioProcessor&)>& setUp,
+                               const std::vector<float>& input, int blockSize)
+    {
+        ProcessorDriver driver (48000.0, blockSize);
 
-    if (setUp)
-        setUp (driver.processor);
+        if (setUp)
+            setUp (driver.processor);
 
-    driver.playHead.ppq = 0.75; // a beat boundary a quarter of a second in
-    driver.prepare();
-    return driver.run (input, blockSize);
-}
+        driver.playHead.ppq = 0.75; // a beat boundary a quarter of a second in
+        driver.prepare();
+        return driver.run (input, blockSize);
+    }
 } // namespace
 
 TEST (BlockSize, EveryHostBlockSizeGivesTheSameOutput)
 {
-    struct Patch { const char* name; std::function<void (TarnwellAudioProcessor&)> setUp; };
+    struct Patch
+    {
+        const char* name;
+        std::function<void (TarnwellAudioProcessor&)> setUp;
+    };
     const Patch patches[] = { { "default preset", {} }, { "everything on", setEverythingOn } };
 
     // 0.75 s at 120 bpm from a quarter to the next beat: two beat boundaries

@@ -8,36 +8,36 @@ namespace tw::test
 {
 namespace
 {
-std::vector<float> constant (int numSamples, float value) { return std::vector<float> ((size_t) numSamples, value); }
+    std::vector<float> constant (int numSamples, float value) { return std::vector<float> ((size_t) numSamples, value); }
 
-/** Volume at level 0 is the plainest effect to watch: its wet signal is silence,
+    /** Volume at level 0 is the plainest effect to watch: its wet signal is silence,
     so the output shows 1 - wet on a DC input of 1.
 */
-struct SilencingVolume
-{
-    SilencingVolume()
+    struct SilencingVolume
     {
-        setCleanPatch (processor);
-        setPlain (processor, volume_level, 0.0f);
-        setPlain (processor, grid_rate, 3.0f); // 1/16: 6,000 samples a step at 120 bpm
-        setPlain (processor, grid_length, 16.0f);
+        SilencingVolume()
+        {
+            setCleanPatch (processor);
+            setPlain (processor, volume_level, 0.0f);
+            setPlain (processor, grid_rate, 3.0f); // 1/16: 6,000 samples a step at 120 bpm
+            setPlain (processor, grid_length, 16.0f);
+        }
+
+        void switchOn (bool on) { setPlain (processor, volume_on, on ? 1.0f : 0.0f); }
+
+        ProcessorDriver driver;
+        TarnwellAudioProcessor& processor = driver.processor;
+    };
+
+    /** The first sample index from `from` on at which the signal crosses the level, or -1. */
+    int firstCrossing (const std::vector<float>& signal, int from, float level, bool rising)
+    {
+        for (auto n = from; n < (int) signal.size(); ++n)
+            if (rising ? signal[(size_t) n] >= level : signal[(size_t) n] <= level)
+                return n;
+
+        return -1;
     }
-
-    void switchOn (bool on) { setPlain (processor, volume_on, on ? 1.0f : 0.0f); }
-
-    ProcessorDriver driver;
-    TarnwellAudioProcessor& processor = driver.processor;
-};
-
-/** The first sample index from `from` on at which the signal crosses the level, or -1. */
-int firstCrossing (const std::vector<float>& signal, int from, float level, bool rising)
-{
-    for (auto n = from; n < (int) signal.size(); ++n)
-        if (rising ? signal[(size_t) n] >= level : signal[(size_t) n] <= level)
-            return n;
-
-    return -1;
-}
 } // namespace
 
 TEST (ChainSlot, SwitchingOnFadesInOverTenMillisecondsAndOffFadesOutThenIdles)
@@ -47,13 +47,13 @@ TEST (ChainSlot, SwitchingOnFadesInOverTenMillisecondsAndOffFadesOutThenIdles)
     const auto switchOn = 2048, switchOff = 8192;
 
     const auto output = volume.driver.run (constant (16384, 1.0f), 256, [&] (int start)
-    {
-        if (start == switchOn)
-            volume.switchOn (true);
+                                           {
+                                               if (start == switchOn)
+                                                   volume.switchOn (true);
 
-        if (start == switchOff)
-            volume.switchOn (false);
-    });
+                                               if (start == switchOff)
+                                                   volume.switchOn (false);
+                                           });
 
     EXPECT_FALSE (volume.processor.effectChain.getSlot (fxVolume).wet > 0.0f);
     EXPECT_TRUE (volume.processor.effectChain.getSlot (fxVolume).idle);
@@ -78,7 +78,11 @@ TEST (ChainSlot, SwitchingOnFadesInOverTenMillisecondsAndOffFadesOutThenIdles)
 
 TEST (ChainSlot, EnabledGridRowWithAnEmptyMaskGatesSilentButKeepsRunning)
 {
-    struct Case { GridEntry entry; bool gated; };
+    struct Case
+    {
+        GridEntry entry;
+        bool gated;
+    };
 
     for (const auto c : { Case { { 0, true }, true }, Case { { 0, false }, false }, Case { { 0xffff, true }, false } })
     {
@@ -131,10 +135,10 @@ TEST (ChainSlot, SwitchingStutterOnCapturesASliceAtOnce)
     const auto on = 4096;
     const auto input = makeNoise (16384, 0.5f);
     const auto output = driver.run (input, 512, [&] (int start)
-    {
-        if (start == on)
-            setPlain (driver.processor, stutter_on, 1.0f);
-    });
+                                    {
+                                        if (start == on)
+                                            setPlain (driver.processor, stutter_on, 1.0f);
+                                    });
 
     const auto latency = driver.processor.getLatencySamples();
 
@@ -187,16 +191,16 @@ TEST (ChainSlot, AnEffectWakingFromIdleStartsFromAReset)
     input[0] = 1.0f;
 
     const auto output = driver.run (input, 256, [&] (int start)
-    {
-        if (start == 1024)
-            setPlain (driver.processor, delay_on, 0.0f);
+                                    {
+                                        if (start == 1024)
+                                            setPlain (driver.processor, delay_on, 0.0f);
 
-        if (start == 4096)
-        {
-            EXPECT_TRUE (driver.processor.effectChain.getSlot (fxDelay).idle);
-            setPlain (driver.processor, delay_on, 1.0f);
-        }
-    });
+                                        if (start == 4096)
+                                        {
+                                            EXPECT_TRUE (driver.processor.effectChain.getSlot (fxDelay).idle);
+                                            setPlain (driver.processor, delay_on, 1.0f);
+                                        }
+                                    });
 
     for (size_t n = 4096; n < output.size(); ++n)
         ASSERT_EQ (output[n], 0.0f) << n;
@@ -231,10 +235,10 @@ TEST (ChainSlot, AFadeInAtFullMixSettlesFullyWetWithNoDryLeft)
         const auto switchOn = 2048;
 
         const auto output = volume.driver.run (constant (12288, 1.0f), blockSize, [&] (int start)
-        {
-            if (start >= switchOn && start < switchOn + blockSize)
-                volume.switchOn (true);
-        });
+                                               {
+                                                   if (start >= switchOn && start < switchOn + blockSize)
+                                                       volume.switchOn (true);
+                                               });
 
         const auto& slot = volume.processor.effectChain.getSlot (fxVolume);
         EXPECT_EQ (slot.wetSmoother.getValue(), 1.0f) << "block size " << blockSize;

@@ -29,7 +29,11 @@ TEST (ChainOrder, ValidOnlyAsAPermutation)
 
 TEST (ChainOrder, StoredTextIsRepairedToAFullPermutation)
 {
-    struct Case { const char* text; tw::ChainOrder expected; };
+    struct Case
+    {
+        const char* text;
+        tw::ChainOrder expected;
+    };
     const Case cases[] = {
         { "2,2,5", order ({ 2, 5, 6, 8, 9, 0, 3, 1, 4, 7 }) },
         { "", tw::defaultChainOrder() },
@@ -46,7 +50,12 @@ TEST (ChainOrder, StoredTextIsRepairedToAFullPermutation)
 
 TEST (Grid, StoredTextIsReadForgivingly)
 {
-    struct Case { const char* token; uint16_t mask; bool enabled; };
+    struct Case
+    {
+        const char* token;
+        uint16_t mask;
+        bool enabled;
+    };
     const Case cases[] = {
         { "61166:1", 61166, true },
         { "5: 1", 5, false },

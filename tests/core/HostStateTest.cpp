@@ -239,24 +239,24 @@ TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
     std::vector<int> savedCounters;
     std::atomic<bool> done { false };
     juce::Thread::launch ([&]
-    {
-        for (int i = 0; i < 60; ++i)
-        {
-            juce::MemoryBlock block;
-            processor.getStateInformation (block);
-            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+                          {
+                              for (int i = 0; i < 60; ++i)
+                              {
+                                  juce::MemoryBlock block;
+                                  processor.getStateInformation (block);
+                                  const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 
-            if (xml == nullptr || xml->getStringAttribute ("chainOrder") != chainText.toString()
-                || xml->getStringAttribute ("grid") != gridText.toString() || ! xml->hasAttribute ("folded"))
-                savedCounters.push_back (-1);
-            else
-                savedCounters.push_back (xml->getIntAttribute ("folded"));
+                                  if (xml == nullptr || xml->getStringAttribute ("chainOrder") != chainText.toString()
+                                      || xml->getStringAttribute ("grid") != gridText.toString() || ! xml->hasAttribute ("folded"))
+                                      savedCounters.push_back (-1);
+                                  else
+                                      savedCounters.push_back (xml->getIntAttribute ("folded"));
 
-            processor.setStateInformation (block.getData(), (int) block.getSize());
-        }
+                                  processor.setStateInformation (block.getData(), (int) block.getSize());
+                              }
 
-        done = true;
-    });
+                              done = true;
+                          });
 
     int written = 0;
 
@@ -290,7 +290,9 @@ TEST_F (HostState, RepeatedIdsCannotBringInNaN)
     // Every id twice, the second time as nan: only the first counts, and no
     // value that reaches a parameter is left unrepaired.
     const auto text = stateText ([] (const juce::String& id, float def)
-                                 { return param (id, juce::String (id == "mix" ? 1.0f : def)) + param (id, "nan"); });
+                                 {
+                                     return param (id, juce::String (id == "mix" ? 1.0f : def)) + param (id, "nan");
+                                 });
 
     tw::test::ProcessorDriver driver;
     driver.prepare();
@@ -303,7 +305,10 @@ TEST_F (HostState, RepeatedIdsCannotBringInNaN)
         EXPECT_TRUE (std::isfinite (value->load()));
 
     const auto output = driver.run (tw::test::makeNoise (8192, 0.5f), 512);
-    EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x) { return std::isfinite (x); }));
+    EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x)
+                              {
+                                  return std::isfinite (x);
+                              }));
 }
 
 TEST_F (HostState, OnlyCompleteChunksAreStates)
@@ -349,7 +354,9 @@ TEST_F (HostState, AStateKeepsWhatTheProgramUsesAndNothingElse)
     // repeated id: the state written afterwards holds the defined properties
     // and exactly one PARAM for each parameter.
     const auto text = stateText ([] (const juce::String& id, float def)
-                                 { return id == "mix" ? param (id, "10", "PARAX") : param (id, juce::String (def)); },
+                                 {
+                                     return id == "mix" ? param (id, "10", "PARAX") : param (id, juce::String (def));
+                                 },
                                  "<PARAM id=\"mix\" value=\"90\"/><OTHER id=\"nobody\" value=\"1\"/>loose text");
     const auto withProperties = text.replace ("<Tarnwell ", "<Tarnwell uiScale=\"1.5\" folded=\"3\" junk=\"x\" more=\"y\" ");
 
@@ -377,7 +384,10 @@ TEST_F (HostState, AStateKeepsWhatTheProgramUsesAndNothingElse)
 
 TEST_F (HostState, ReadingAndWritingAnyChunkIsQuick)
 {
-    const auto defaults = [] (const juce::String& id, float def) { return param (id, juce::String (def)); };
+    const auto defaults = [] (const juce::String& id, float def)
+    {
+        return param (id, juce::String (def));
+    };
     juce::MemoryOutputStream manyAttributes;
     manyAttributes << "<Tarnwell";
 
@@ -395,10 +405,18 @@ TEST_F (HostState, ReadingAndWritingAnyChunkIsQuick)
     for (const auto& text : cases)
     {
         const auto chunk = chunkOf (text);
-        EXPECT_LT (secondsFor ([&] { processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); }), 1.0);
+        EXPECT_LT (secondsFor ([&]
+                               {
+                                   processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+                               }),
+                   1.0);
 
         juce::MemoryBlock written;
-        EXPECT_LT (secondsFor ([&] { processor.getStateInformation (written); }), 1.0);
+        EXPECT_LT (secondsFor ([&]
+                               {
+                                   processor.getStateInformation (written);
+                               }),
+                   1.0);
     }
 
     // The last two were accepted; what they added beyond the state is gone.
@@ -412,13 +430,19 @@ TEST_F (HostState, OutsideTextIsCheckedBeforeJuceReadsIt)
     // Each of these once made JUCE overflow a number, assert or keep a value it
     // should not: the sanitizer and assertion checks of the test run watch them.
     restore (chunkOf (stateText ([] (const juce::String& id, float def)
-                                 { return param (id, id == "reverb_size" ? juce::String ("1e99999999999") : juce::String (def)); })));
+                                 {
+                                     return param (id, id == "reverb_size" ? juce::String ("1e99999999999") : juce::String (def));
+                                 })));
     EXPECT_FLOAT_EQ (plainValue (processor, tw::reverb_size), 60.0f);
 
     // Out of range (with a stray text child): clamped to the range.
     for (const auto* value : { "1e30", "-1e30" })
     {
-        restore (chunkOf (stateText ([value] (const juce::String& id, float) { return param (id, value); }, "some text")));
+        restore (chunkOf (stateText ([value] (const juce::String& id, float)
+                                     {
+                                         return param (id, value);
+                                     },
+                                     "some text")));
 
         for (int i = 0; i < tw::numParams; ++i)
         {

@@ -17,30 +17,30 @@ namespace tw::test
 {
 namespace
 {
-/** Volume on at full level, everything else off; the gains as given. */
-std::unique_ptr<juce::XmlElement> makePatch (float inputGainDb, float outputGainDb)
-{
-    TarnwellAudioProcessor processor;
-    setCleanPatch (processor);
-    setPlain (processor, volume_on, 1.0f);
-    setPlain (processor, volume_level, 100.0f);
-    setPlain (processor, input_gain, inputGainDb);
-    setPlain (processor, output_gain, outputGainDb);
+    /** Volume on at full level, everything else off; the gains as given. */
+    std::unique_ptr<juce::XmlElement> makePatch (float inputGainDb, float outputGainDb)
+    {
+        TarnwellAudioProcessor processor;
+        setCleanPatch (processor);
+        setPlain (processor, volume_on, 1.0f);
+        setPlain (processor, volume_level, 100.0f);
+        setPlain (processor, input_gain, inputGainDb);
+        setPlain (processor, output_gain, outputGainDb);
 
-    juce::MemoryBlock chunk;
-    processor.getStateInformation (chunk);
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-}
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    }
 
-/** True when x lies within a thousandth of one of the levels. */
-bool isOneOf (float x, std::initializer_list<float> levels)
-{
-    for (const auto level : levels)
-        if (std::abs (x - level) <= 1.0e-3f * std::max (level, 1.0f))
-            return true;
+    /** True when x lies within a thousandth of one of the levels. */
+    bool isOneOf (float x, std::initializer_list<float> levels)
+    {
+        for (const auto level : levels)
+            if (std::abs (x - level) <= 1.0e-3f * std::max (level, 1.0f))
+                return true;
 
-    return false;
-}
+        return false;
+    }
 } // namespace
 
 TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
@@ -70,17 +70,17 @@ TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
     std::atomic<int> changes { 0 };
 
     std::thread audioThread ([&]
-    {
-        // However fast the engine runs, the audio lasts until enough changes have met it.
-        for (int block = 0; block < numBlocks || changes.load() <= 20; ++block)
-        {
-            driver.processBlock (input.data(), blockSize);
-            left.insert (left.end(), driver.buffer.getReadPointer (0), driver.buffer.getReadPointer (0) + blockSize);
-            right.insert (right.end(), driver.buffer.getReadPointer (1), driver.buffer.getReadPointer (1) + blockSize);
-        }
+                             {
+                                 // However fast the engine runs, the audio lasts until enough changes have met it.
+                                 for (int block = 0; block < numBlocks || changes.load() <= 20; ++block)
+                                 {
+                                     driver.processBlock (input.data(), blockSize);
+                                     left.insert (left.end(), driver.buffer.getReadPointer (0), driver.buffer.getReadPointer (0) + blockSize);
+                                     right.insert (right.end(), driver.buffer.getReadPointer (1), driver.buffer.getReadPointer (1) + blockSize);
+                                 }
 
-        finished = true;
-    });
+                                 finished = true;
+                             });
 
     juce::Random random (17);
 
@@ -88,8 +88,12 @@ TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
     {
         switch (changes++ % 4)
         {
-            case 0: processor.setStateInformation (chunkA.getData(), (int) chunkA.getSize()); break;
-            case 1: applyPresetTree (processor, *patchB); break;
+            case 0:
+                processor.setStateInformation (chunkA.getData(), (int) chunkA.getSize());
+                break;
+            case 1:
+                applyPresetTree (processor, *patchB);
+                break;
 
             case 2:
             {

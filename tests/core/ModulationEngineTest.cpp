@@ -188,16 +188,20 @@ TEST_F (ModulationEngine, FullSwingSplitsEachPairOfSixteenthsTwoToOne)
 
     // At 120 bpm a beat is 24000 samples: the first step of a pair should last
     // 8000 samples and the second 4000, seen to within one sub-block.
-    struct Change { int64_t atSample; float newOutput; };
+    struct Change
+    {
+        int64_t atSample;
+        float newOutput;
+    };
     std::vector<Change> changes;
     auto last = -1.0f;
 
     transport.playBars (1.0, 120.0, [&] (double, int)
-    {
-        if (output (0) != last)
-            changes.push_back ({ transport.samplesPlayed, output (0) });
-        last = output (0);
-    });
+                        {
+                            if (output (0) != last)
+                                changes.push_back ({ transport.samplesPlayed, output (0) });
+                            last = output (0);
+                        });
 
     ASSERT_EQ (changes.size(), 16u);
 
@@ -227,11 +231,11 @@ TEST_F (ModulationEngine, EveryRateAgainstThePlayHeadAtSeveralTempos)
             auto previous = 0.0f;
 
             transport.playBars (bars, bpm, [&] (double ppqEnd, int)
-            {
-                ASSERT_LT (cyclicDistance (output (0), fractionOf (ppqEnd / beats)), 1.0e-4);
-                cycles += output (0) < previous ? 1 : 0;
-                previous = output (0);
-            });
+                                {
+                                    ASSERT_LT (cyclicDistance (output (0), fractionOf (ppqEnd / beats)), 1.0e-4);
+                                    cycles += output (0) < previous ? 1 : 0;
+                                    previous = output (0);
+                                });
 
             EXPECT_NEAR (cycles, bars * 4.0 / beats, 1.0);
         }
@@ -261,7 +265,11 @@ TEST_F (ModulationEngine, FollowingModulatorsRunAtTheXySpeedBand)
     setMod (0, tw::modFollowsXy, 1.0f);
     setMod (1, tw::modShape, (float) tw::lfoSawUp); // does not follow
 
-    struct Band { float x; double speed; };
+    struct Band
+    {
+        float x;
+        double speed;
+    };
 
     for (const auto band : { Band { 10.0f, 0.25 }, Band { 19.99f, 0.25 }, Band { 20.0f, 0.5 }, Band { 50.0f, 1.0 },
                              Band { 79.99f, 2.0 }, Band { 80.0f, 4.0 }, Band { 100.0f, 4.0 } })
@@ -271,10 +279,10 @@ TEST_F (ModulationEngine, FollowingModulatorsRunAtTheXySpeedBand)
         restart();
 
         transport.playBars (2.0, 133.0, [&] (double ppqEnd, int)
-        {
-            ASSERT_LT (cyclicDistance (output (0), fractionOf (ppqEnd * band.speed)), 1.0e-4);
-            ASSERT_LT (cyclicDistance (output (1), fractionOf (ppqEnd)), 1.0e-4);
-        });
+                            {
+                                ASSERT_LT (cyclicDistance (output (0), fractionOf (ppqEnd * band.speed)), 1.0e-4);
+                                ASSERT_LT (cyclicDistance (output (1), fractionOf (ppqEnd)), 1.0e-4);
+                            });
 
         EXPECT_EQ (tw::getXySpeedMultiplier (*processor), band.speed);
     }
@@ -378,7 +386,7 @@ TEST_F (ModulationEngine, XySourcesGlideToThePadAndPublishItsPosition)
     setRoute (2, 1, tw::xy_y, -50.0f);
     transport.playBars (0.25, 120.0);
     EXPECT_NEAR (processor->xyPosition[1].load(), 0.0f, 1.0e-4f); // 40 % less half the range
-    EXPECT_NEAR (working (tw::delay_mix), 0.0f, 0.05f);            // Y follows its own modulated value
+    EXPECT_NEAR (working (tw::delay_mix), 0.0f, 0.05f);           // Y follows its own modulated value
 }
 
 TEST_F (ModulationEngine, RandomShapesRepeatFromTheSamePosition)
@@ -397,9 +405,9 @@ TEST_F (ModulationEngine, RandomShapesRepeatFromTheSamePosition)
         transport.ppq = fromBeat;
         std::vector<std::array<float, 4>> outputs;
         transport.playBars (2.0, 120.0, [&] (double, int)
-        {
-            outputs.push_back ({ output (0), output (1), output (2), output (3) });
-        });
+                            {
+                                outputs.push_back ({ output (0), output (1), output (2), output (3) });
+                            });
         return outputs;
     };
 
@@ -453,21 +461,21 @@ TEST_F (ModulationEngine, ARouteClearedDuringASubBlockIsNeverAppliedHalfWritten)
     std::atomic<int> torn { 0 }, applied { 0 };
 
     std::thread audio ([&]
-    {
-        double ppq = 0.0;
+                       {
+                           double ppq = 0.0;
 
-        while (running.load())
-        {
-            ppq += 32.0 / 24000.0;
-            processor->updateModulators (ppq, 32, false);
-            const auto u = processor->modulatedValues[tw::filter_cutoff].load();
+                           while (running.load())
+                           {
+                               ppq += 32.0 / 24000.0;
+                               processor->updateModulators (ppq, 32, false);
+                               const auto u = processor->modulatedValues[tw::filter_cutoff].load();
 
-            if (u == 1.0f)
-                ++applied;
-            else if (u != -1.0f)
-                ++torn;
-        }
-    });
+                               if (u == 1.0f)
+                                   ++applied;
+                               else if (u != -1.0f)
+                                   ++torn;
+                           }
+                       });
 
     // Long enough for many thousands of sub-blocks to overlap the writes.
     const auto until = juce::Time::getMillisecondCounterHiRes() + 300.0;

@@ -23,9 +23,18 @@ tw::ModulatorSnapshot stepPattern (int length, double rateBeats = 0.25, float sw
 TEST (HashNoise, MatchesTheMixingFormula)
 {
     // Reference values worked out independently in 64-bit wrapping arithmetic.
-    struct Case { int64_t n; int seed; uint32_t top24; };
+    struct Case
+    {
+        int64_t n;
+        int seed;
+        uint32_t top24;
+    };
     const Case cases[] = {
-        { 0, 0, 10259589u }, { 1, 0, 728125u }, { 7, 3, 10755037u }, { -5, 2, 896036u }, { 123456789, 1, 9883476u },
+        { 0, 0, 10259589u },
+        { 1, 0, 728125u },
+        { 7, 3, 10755037u },
+        { -5, 2, 896036u },
+        { 123456789, 1, 9883476u },
     };
 
     for (const auto& c : cases)
@@ -52,14 +61,18 @@ TEST (HashNoise, StaysBelowOneAndSpreadsEvenly)
 
 TEST (LfoShape, EveryShapeAtItsKeyPhases)
 {
-    struct Case { int shape; float at0, atQuarter, atHalf, atThreeQuarters; };
+    struct Case
+    {
+        int shape;
+        float at0, atQuarter, atHalf, atThreeQuarters;
+    };
     const Case cases[] = {
         { tw::lfoSine, 0.0f, 0.5f, 1.0f, 0.5f },
         { tw::lfoTriangle, 0.0f, 0.5f, 1.0f, 0.5f },
         { tw::lfoSawUp, 0.0f, 0.25f, 0.5f, 0.75f },
         { tw::lfoSawDown, 1.0f, 0.75f, 0.5f, 0.25f },
         { tw::lfoSquare, 1.0f, 1.0f, 0.0f, 0.0f },
-        { 7, 0.0f, 0.5f, 1.0f, 0.5f },  // unknown shapes are a sine
+        { 7, 0.0f, 0.5f, 1.0f, 0.5f }, // unknown shapes are a sine
         { -1, 0.0f, 0.5f, 1.0f, 0.5f },
     };
 
@@ -151,14 +164,20 @@ TEST (StepOutput, ShapesTheStepLevel)
     auto pattern = stepPattern (4);
     pattern.levels = { 0.8f, 0.2f, 0.6f, 0.4f };
 
-    struct Case { int shape; int step; float fraction; float expected; };
+    struct Case
+    {
+        int shape;
+        int step;
+        float fraction;
+        float expected;
+    };
     const Case cases[] = {
         { tw::stepSquare, 0, 0.5f, 0.8f },
         { tw::stepRampDown, 0, 0.25f, 0.6f },
         { tw::stepRampUp, 0, 0.25f, 0.2f },
         { tw::stepCurve, 0, 0.5f, 0.1f },
-        { tw::stepGlide, 0, 0.5f, 0.5f },  // towards step 1's 0.2
-        { tw::stepGlide, 3, 0.5f, 0.6f },  // the last step glides to step 0's 0.8
+        { tw::stepGlide, 0, 0.5f, 0.5f }, // towards step 1's 0.2
+        { tw::stepGlide, 3, 0.5f, 0.6f }, // the last step glides to step 0's 0.8
         { tw::stepGlide, 3, 0.0f, 0.4f },
     };
 
@@ -185,10 +204,23 @@ TEST (Rates, TableFromOneSixtyFourthToEightBars)
 
 TEST (XySpeed, BandsChangeAtWholeFifthsOfThePad)
 {
-    struct Case { float x; double speed; };
+    struct Case
+    {
+        float x;
+        double speed;
+    };
     const Case cases[] = {
-        { -5.0f, 0.25 }, { 0.0f, 0.25 }, { 19.99f, 0.25 }, { 20.0f, 0.5 }, { 39.99f, 0.5 }, { 40.0f, 1.0 },
-        { 60.0f, 2.0 }, { 79.99f, 2.0 }, { 80.0f, 4.0 }, { 100.0f, 4.0 }, { 130.0f, 4.0 },
+        { -5.0f, 0.25 },
+        { 0.0f, 0.25 },
+        { 19.99f, 0.25 },
+        { 20.0f, 0.5 },
+        { 39.99f, 0.5 },
+        { 40.0f, 1.0 },
+        { 60.0f, 2.0 },
+        { 79.99f, 2.0 },
+        { 80.0f, 4.0 },
+        { 100.0f, 4.0 },
+        { 130.0f, 4.0 },
     };
 
     for (const auto& c : cases)
@@ -198,7 +230,10 @@ TEST (XySpeed, BandsChangeAtWholeFifthsOfThePad)
 TEST (ModulatorSnapshotFill, ReadsItsOwnBlockAndClampsToLegalValues)
 {
     std::vector<float> values ((size_t) tw::numParams, 0.0f);
-    const auto at = [&] (int offset) -> float& { return values[(size_t) tw::modParam (2, offset)]; };
+    const auto at = [&] (int offset) -> float&
+    {
+        return values[(size_t) tw::modParam (2, offset)];
+    };
 
     at (tw::modMode) = 1.0f;
     at (tw::modShape) = 9.0f;

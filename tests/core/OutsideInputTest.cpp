@@ -122,8 +122,15 @@ TEST (OutsideJson, AcceptsPlainCompleteJsonOnly)
 TEST (OutsideNumber, ReadsForgivinglyWithoutOverflow)
 {
     const std::pair<const char*, double> cases[] = {
-        { "1.5", 1.5 }, { "  -2e3xyz", -2000.0 }, { "+.5", 0.5 }, { "7.", 7.0 }, { "1e", 1.0 },
-        { "abc", 0.0 }, { "", 0.0 }, { "-", 0.0 }, { "1e-99999999999", 0.0 },
+        { "1.5", 1.5 },
+        { "  -2e3xyz", -2000.0 },
+        { "+.5", 0.5 },
+        { "7.", 7.0 },
+        { "1e", 1.0 },
+        { "abc", 0.0 },
+        { "", 0.0 },
+        { "-", 0.0 },
+        { "1e-99999999999", 0.0 },
         { "123456789012345678901234567890", 1.2345678901234568e29 },
     };
 
@@ -144,11 +151,11 @@ TEST (OutsideText, OnlyWellFormedUnicodeBecomesText)
     EXPECT_EQ (fromBytes ({ 0xff, 0xfe, 'a', 0, 0x3d, 0xd8, 0x00, 0xde }), juce::String (juce::CharPointer_UTF8 ("a\xf0\x9f\x98\x80")));
     EXPECT_EQ (fromBytes ({ 0xfe, 0xff, 0, 'b' }), "b");
 
-    for (const auto& bad : { fromBytes ({ 'a', 0xc3 }),             // cut inside a character
-                             fromBytes ({ 0xc0, 0xaf }),            // overlong
-                             fromBytes ({ 0xed, 0xa0, 0x80 }),      // surrogate
+    for (const auto& bad : { fromBytes ({ 'a', 0xc3 }),              // cut inside a character
+                             fromBytes ({ 0xc0, 0xaf }),             // overlong
+                             fromBytes ({ 0xed, 0xa0, 0x80 }),       // surrogate
                              fromBytes ({ 0xf4, 0x90, 0x80, 0x80 }), // past U+10FFFF
-                             fromBytes ({ 'a', 0, 'b' }),           // zero
+                             fromBytes ({ 'a', 0, 'b' }),            // zero
                              fromBytes ({ 0xff }),
                              fromBytes ({ 0xff, 0xfe, 0x00, 0xd8 }) }) // lone surrogate in UTF-16
         EXPECT_EQ (bad, "<refused>");
@@ -167,7 +174,7 @@ TEST (OutsideFile, ReadsOnlyRegularFilesWithinTheirCap)
     EXPECT_FALSE (tw::readOutsideFile (home.getFolder().getChildFile ("missing"), 1000).has_value());
     EXPECT_FALSE (tw::readOutsideFile (juce::File(), 1000).has_value());
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     const auto pipe = home.getFolder().getChildFile ("pipe.xml");
     ASSERT_TRUE (tw::test::makeNamedPipe (pipe));
     EXPECT_FALSE (tw::readOutsideFile (pipe, 1000).has_value()); // returns at once instead of blocking
@@ -179,7 +186,7 @@ TEST (OutsideFile, ReadsOnlyRegularFilesWithinTheirCap)
     const auto linked = home.getFolder().getChildFile ("linked.xml");
     ASSERT_TRUE (file.createSymbolicLink (linked, true));
     EXPECT_TRUE (tw::readOutsideFile (linked, 1000).has_value());
-   #endif
+#endif
 }
 
 //==============================================================================

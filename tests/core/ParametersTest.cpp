@@ -157,7 +157,12 @@ TEST (ParameterLayout, CreatesOneParameterPerRowWithTheTableRanges)
 
 TEST (ValueTexts, FollowEachUnit)
 {
-    struct Case { int unit; float value; const char* text; };
+    struct Case
+    {
+        int unit;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
         { tw::unitHertz, 1000.0f, "1.00 kHz" },
         { tw::unitHertz, 999.6f, "1.00 kHz" }, // the unit follows the rounded number

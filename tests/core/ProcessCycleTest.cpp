@@ -11,29 +11,29 @@ namespace tw::test
 {
 namespace
 {
-constexpr double rate = 48000.0;
+    constexpr double rate = 48000.0;
 
-// Host blocks are gathered into whole sub-blocks, which delays everything the
-// engine does by one sub-block on top of the effects' latency.
-constexpr int queueDelay = EffectChain::maxSubBlock;
+    // Host blocks are gathered into whole sub-blocks, which delays everything the
+    // engine does by one sub-block on top of the effects' latency.
+    constexpr int queueDelay = EffectChain::maxSubBlock;
 
-std::vector<float> constant (int numSamples, float value) { return std::vector<float> ((size_t) numSamples, value); }
+    std::vector<float> constant (int numSamples, float value) { return std::vector<float> ((size_t) numSamples, value); }
 
-bool isCleanSample (float x) { return std::isfinite (x) && (x == 0.0f || std::abs (x) >= FLT_MIN); }
+    bool isCleanSample (float x) { return std::isfinite (x) && (x == 0.0f || std::abs (x) >= FLT_MIN); }
 
-/** A prepared processor with every effect off. */
-struct CleanProcessor
-{
-    CleanProcessor()
+    /** A prepared processor with every effect off. */
+    struct CleanProcessor
     {
-        setCleanPatch (driver.processor);
-        driver.prepare();
-    }
+        CleanProcessor()
+        {
+            setCleanPatch (driver.processor);
+            driver.prepare();
+        }
 
-    int latency() const { return driver.processor.getLatencySamples(); }
+        int latency() const { return driver.processor.getLatencySamples(); }
 
-    ProcessorDriver driver;
-};
+        ProcessorDriver driver;
+    };
 } // namespace
 
 //==============================================================================
@@ -96,7 +96,11 @@ TEST (ProcessCycle, HostBlocksAreGatheredIntoWholeSubBlocksOf32Samples)
     // completes three sub-blocks (the last 4 samples wait for the next block),
     // and the step is taken at the middle of each: the third covers 64..95,
     // middle 80. A step boundary at sample 79 is therefore reached, one at 81 not.
-    struct Case { int boundary; int expectedStep; };
+    struct Case
+    {
+        int boundary;
+        int expectedStep;
+    };
 
     for (const auto c : { Case { 79, 1 }, Case { 81, 0 } })
     {
@@ -193,13 +197,13 @@ TEST (ProcessCycle, GainChangesGlideOverTenMillisecondsWithoutSteps)
     const auto input = constant (24000, 0.5f);
 
     const auto output = clean.driver.run (input, 512, [&] (int start)
-    {
-        if (start == 4096)
-        {
-            setPlain (processor, input_gain, -24.0f);
-            setPlain (processor, output_gain, 12.0f);
-        }
-    });
+                                          {
+                                              if (start == 4096)
+                                              {
+                                                  setPlain (processor, input_gain, -24.0f);
+                                                  setPlain (processor, output_gain, 12.0f);
+                                              }
+                                          });
 
     const auto settled = 0.5f * decibelsToGain (-24.0f) * decibelsToGain (12.0f);
     auto largestStep = 0.0f;
@@ -230,13 +234,13 @@ TEST (ProcessCycle, MixReturningToFullSettlesOnExactlyTheWetSignal)
         const auto input = makeNoise (24000, 0.5f);
 
         const auto output = driver.run (input, 512, [&] (int start)
-        {
-            if (start == 2048)
-                setPlain (processor, mix, away);
+                                        {
+                                            if (start == 2048)
+                                                setPlain (processor, mix, away);
 
-            if (start == 6144)
-                setPlain (processor, mix, 100.0f);
-        });
+                                            if (start == 6144)
+                                                setPlain (processor, mix, 100.0f);
+                                        });
 
         for (int n = 6144 + 4800; n < (int) input.size(); ++n)
             ASSERT_EQ (output[(size_t) n], 0.5f * input[(size_t) (n - latency)]) << "mix " << away << ", sample " << n;
@@ -252,16 +256,19 @@ TEST (ProcessCycle, StateChangeWhileRunningFadesOutResetsInSilenceAndFadesIn)
     const auto change = 1024;
 
     const auto output = clean.driver.run (input, 512, [&] (int start)
-    {
-        if (start == change)
-        {
-            juce::MemoryBlock chunk;
-            processor.getStateInformation (chunk);
-            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        }
-    });
+                                          {
+                                              if (start == change)
+                                              {
+                                                  juce::MemoryBlock chunk;
+                                                  processor.getStateInformation (chunk);
+                                                  processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+                                              }
+                                          });
 
-    auto at = [&] (int k) { return output[(size_t) (change + queueDelay + k)]; };
+    auto at = [&] (int k)
+    {
+        return output[(size_t) (change + queueDelay + k)];
+    };
     const auto hold = processor.effectChain.getLatency();
 
     // 5 ms at 48 kHz is 240 samples each way; the reset ends the sub-block in
@@ -298,10 +305,10 @@ TEST (ProcessCycle, StateChangeResetsEveryEffect)
         input[1000] = 1.0f;
 
         const auto output = driver.run (input, 512, [&] (int start)
-        {
-            if (changeState && start == 6144)
-                driver.processor.stateGeneration += 2; // a whole state change
-        });
+                                        {
+                                            if (changeState && start == 6144)
+                                                driver.processor.stateGeneration += 2; // a whole state change
+                                        });
 
         const auto echo = 13000 + driver.processor.getLatencySamples();
         EXPECT_EQ (std::abs (output[(size_t) echo]) > 0.5f, ! changeState);
@@ -340,12 +347,15 @@ TEST (ProcessCycle, ChainReorderFadesOutOverThreeMillisecondsAndInWithTheNewOrde
 
     const auto change = 1024;
     const auto output = clean.driver.run (constant (2048, 0.7f), 256, [&] (int start)
-    {
-        if (start == change)
-            processor.setChainOrder (volumeFirst);
-    });
+                                          {
+                                              if (start == change)
+                                                  processor.setChainOrder (volumeFirst);
+                                          });
 
-    auto at = [&] (int k) { return output[(size_t) (change + queueDelay + k)]; };
+    auto at = [&] (int k)
+    {
+        return output[(size_t) (change + queueDelay + k)];
+    };
 
     // 3 ms at 48 kHz: 144 samples out, the order adopted at the end of that
     // sub-block, 144 samples in.
@@ -466,31 +476,31 @@ TEST (ProcessCycle, DegenerateHostCallsNeitherCrashNorTouchWhatIsNotTheirs)
 //==============================================================================
 namespace
 {
-/** Runs the effect chain sub-block by sub-block as the process cycle does, but
+    /** Runs the effect chain sub-block by sub-block as the process cycle does, but
     with flush-to-zero off (processBlock switches it on, which would hide any
     denormal a kernel's recursion makes). Returns both channels.
 */
-std::array<std::vector<float>, 2> renderChainWithFlushToZeroOff (TarnwellAudioProcessor& processor,
-                                                                 const std::vector<float>& input, double sampleRate)
-{
-    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
-    EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
-
-    constexpr int subBlock = EffectChain::maxSubBlock;
-    const auto samplesPerBeat = sampleRate * 0.5;
-    std::array<std::vector<float>, 2> output { input, input };
-
-    for (int offset = 0; offset + subBlock <= (int) input.size(); offset += subBlock)
+    std::array<std::vector<float>, 2> renderChainWithFlushToZeroOff (TarnwellAudioProcessor& processor,
+                                                                     const std::vector<float>& input, double sampleRate)
     {
-        const BlockTiming timing { 120.0, offset / samplesPerBeat, samplesPerBeat };
-        float* channels[2] = { output[0].data() + offset, output[1].data() + offset };
-        processor.updateModulators ((offset + subBlock) / samplesPerBeat, subBlock, false);
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+        EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
 
-        processor.processChain (processor.getChainOrder(), channels, 2, subBlock, timing);
+        constexpr int subBlock = EffectChain::maxSubBlock;
+        const auto samplesPerBeat = sampleRate * 0.5;
+        std::array<std::vector<float>, 2> output { input, input };
+
+        for (int offset = 0; offset + subBlock <= (int) input.size(); offset += subBlock)
+        {
+            const BlockTiming timing { 120.0, offset / samplesPerBeat, samplesPerBeat };
+            float* channels[2] = { output[0].data() + offset, output[1].data() + offset };
+            processor.updateModulators ((offset + subBlock) / samplesPerBeat, subBlock, false);
+
+            processor.processChain (processor.getChainOrder(), channels, 2, subBlock, timing);
+        }
+
+        return output;
     }
-
-    return output;
-}
 } // namespace
 
 struct RunCase
@@ -539,14 +549,16 @@ TEST_P (ProcessCycleSweep, OutputStaysFiniteAndFreeOfDenormalsWithEveryParameter
     };
 
     std::vector<float> right;
-    const auto left = driver.run (input, blockSize, [&] (int start)
-    {
-        if (start < nextChange)
-            return;
+    const auto left = driver.run (
+        input, blockSize, [&] (int start)
+        {
+            if (start < nextChange)
+                return;
 
-        nextChange = start + interval;
-        changeParameters();
-    }, &right);
+            nextChange = start + interval;
+            changeParameters();
+        },
+        &right);
 
     for (const std::vector<float>* channel : { &left, const_cast<const std::vector<float>*> (&right) })
         for (size_t n = 0; n < channel->size(); ++n)

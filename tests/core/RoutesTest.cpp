@@ -148,7 +148,10 @@ TEST (SetParameterValue, SnapsToTheParameterAndTellsTheHost)
 {
     tw::test::TemporaryHome home;
     TarnwellAudioProcessor processor;
-    const auto valueOf = [&] (int index) { return processor.rawParameterValues[(size_t) index]->load(); };
+    const auto valueOf = [&] (int index)
+    {
+        return processor.rawParameterValues[(size_t) index]->load();
+    };
 
     processor.setParameterValue (tw::filter_cutoff, 1234.5f);
     EXPECT_NEAR (valueOf (tw::filter_cutoff), 1234.5f, 0.05f);

@@ -115,7 +115,12 @@ TEST (DryDelayLine, DelaysByItsLengthAndLeavesLengthZeroAlone)
         line.setLength (length);
         auto s = whiteNoise (2, 100, 3);
         const auto input = s;
-        runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { line.process (ch, nch, n); }, 7);
+        runInBlocks (
+            s, [&] (float* const* ch, int nch, int n, int)
+            {
+                line.process (ch, nch, n);
+            },
+            7);
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 100; ++i)
@@ -130,19 +135,28 @@ TEST (VolumeFx, PanIsALinearBalanceAndMonoIgnoresIt)
     volume.prepare (48000.0);
 
     auto stereo = constant (2, 64, 1.0f);
-    runInBlocks (stereo, [&] (float* const* ch, int nch, int n, int) { volume.process (ch, nch, n, 50.0f, -100.0f); });
+    runInBlocks (stereo, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     volume.process (ch, nch, n, 50.0f, -100.0f);
+                 });
     EXPECT_FLOAT_EQ (stereo[0][63], 0.5f);
     EXPECT_FLOAT_EQ (stereo[1][63], 0.0f);
 
     volume.reset();
     auto centred = constant (2, 64, 1.0f);
-    runInBlocks (centred, [&] (float* const* ch, int nch, int n, int) { volume.process (ch, nch, n, 100.0f, 0.0f); });
+    runInBlocks (centred, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     volume.process (ch, nch, n, 100.0f, 0.0f);
+                 });
     EXPECT_FLOAT_EQ (centred[0][0], 1.0f);
     EXPECT_FLOAT_EQ (centred[1][63], 1.0f);
 
     volume.reset();
     auto mono = constant (1, 64, 1.0f);
-    runInBlocks (mono, [&] (float* const* ch, int nch, int n, int) { volume.process (ch, nch, n, 25.0f, 100.0f); });
+    runInBlocks (mono, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     volume.process (ch, nch, n, 25.0f, 100.0f);
+                 });
     EXPECT_FLOAT_EQ (mono[0][63], 0.25f);
 }
 
@@ -152,7 +166,9 @@ TEST (VolumeFx, LevelChangesGlideInsteadOfStepping)
     volume.prepare (48000.0);
     auto s = constant (1, 960, 1.0f);
     runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                 { volume.process (ch, nch, n, offset < 480 ? 100.0f : 0.0f, 0.0f); });
+                 {
+                     volume.process (ch, nch, n, offset < 480 ? 100.0f : 0.0f, 0.0f);
+                 });
 
     for (int i = 1; i < 960; ++i)
         ASSERT_LT (std::abs (s[0][(size_t) i] - s[0][(size_t) i - 1]), 0.05f) << i;
@@ -189,7 +205,10 @@ TEST (CrushFx, HoldsSamplesAtTheReducedRateAndTakesEverySampleAtTheFullRate)
     crush.prepare (48000.0);
     auto s = whiteNoise (2, 96, 5);
     const auto input = s;
-    runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { crush.process (ch, nch, n, 16.0f, 12000.0f); });
+    runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     crush.process (ch, nch, n, 16.0f, 12000.0f);
+                 });
 
     // A quarter of the rate: the first sample at once (the phase starts full),
     // then every fourth as the phase fills up again.
@@ -202,7 +221,10 @@ TEST (CrushFx, HoldsSamplesAtTheReducedRateAndTakesEverySampleAtTheFullRate)
     crush.reset();
     auto full = whiteNoise (1, 64, 6);
     const auto fullInput = full;
-    runInBlocks (full, [&] (float* const* ch, int nch, int n, int) { crush.process (ch, nch, n, 16.0f, 96000.0f); });
+    runInBlocks (full, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     crush.process (ch, nch, n, 16.0f, 96000.0f);
+                 });
 
     for (int i = 0; i < 64; ++i)
         EXPECT_NEAR (full[0][(size_t) i], fullInput[0][(size_t) i], 0.5f / 32768.0f);

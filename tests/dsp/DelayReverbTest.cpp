@@ -13,7 +13,9 @@ namespace
     void runDelay (DelayFx& fx, Signal& s, double bpm, int timeIndex, float feedback, float pingPong, float tone)
     {
         runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
-                     { fx.process (ch, nch, n, bpm, timeIndex, feedback, pingPong, tone); });
+                     {
+                         fx.process (ch, nch, n, bpm, timeIndex, feedback, pingPong, tone);
+                     });
     }
 
     Signal impulse (int numChannels, int numSamples, int channel = 0)
@@ -93,9 +95,9 @@ TEST (DelayFx, DelayTimesFromTheShortestToOneHeldInsideTheLine)
     const auto lineLength = probe.getLineLength();
     EXPECT_EQ (lineLength, 297604);
 
-    const Case cases[] { { 300.0, 0, 1200 },              // 1/32 at 300 bpm: 0.025 s
-                         { 40.0, 12, 288000 },            // 1 Bar at 40 bpm: 6 s fits the 6.2 s line
-                         { 20.0, 12, lineLength - 3 } };  // 12 s is held at the line's end
+    const Case cases[] { { 300.0, 0, 1200 },             // 1/32 at 300 bpm: 0.025 s
+                         { 40.0, 12, 288000 },           // 1 Bar at 40 bpm: 6 s fits the 6.2 s line
+                         { 20.0, 12, lineLength - 3 } }; // 12 s is held at the line's end
 
     for (const auto& c : cases)
     {
@@ -125,9 +127,13 @@ TEST (DelayFx, ResetSoundsExactlyLikeClearedLinesWithoutClearingThem)
     const auto after = whiteNoise (2, 7 * 48000, 42);
     auto a = after, b = after;
     runInBlocks (a, [&] (float* const* ch, int nch, int n, int offset)
-                 { used.process (ch, nch, n, 40.0, offset < 48000 ? 12 : 9, 70.0f, 30.0f, 80.0f); });
+                 {
+                     used.process (ch, nch, n, 40.0, offset < 48000 ? 12 : 9, 70.0f, 30.0f, 80.0f);
+                 });
     runInBlocks (b, [&] (float* const* ch, int nch, int n, int offset)
-                 { fresh.process (ch, nch, n, 40.0, offset < 48000 ? 12 : 9, 70.0f, 30.0f, 80.0f); });
+                 {
+                     fresh.process (ch, nch, n, 40.0, offset < 48000 ? 12 : 9, 70.0f, 30.0f, 80.0f);
+                 });
 
     EXPECT_EQ (a.channels, b.channels);
 }
@@ -185,7 +191,10 @@ TEST (ReverbFx, TheReportedTailCoversTheLongestDecayToMinus60Decibels)
         for (auto& channel : s.channels)
             std::fill (channel.begin() + burst, channel.end(), 0.0f);
 
-        runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { fx.process (ch, nch, n, 100.0f, 0.0f); });
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
+                     {
+                         fx.process (ch, nch, n, 100.0f, 0.0f);
+                     });
 
         auto loudest = 0.0;
         auto lastAbove = 0;
@@ -212,7 +221,10 @@ TEST (ReverbFx, OutputsOnlyTheReverberation)
         ReverbFx fx;
         fx.prepare (48000.0);
         auto s = impulse (numChannels, 48000, -1);
-        runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { fx.process (ch, nch, n, 60.0f, 40.0f); });
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
+                     {
+                         fx.process (ch, nch, n, 60.0f, 40.0f);
+                     });
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -228,14 +240,23 @@ TEST (ReverbFx, SizeAndDampingAreClampedAndTheTailHasNoDc)
     a.prepare (44100.0);
     b.prepare (44100.0);
     auto x = whiteNoise (2, 8000, 51), y = x;
-    runInBlocks (x, [&] (float* const* ch, int nch, int n, int) { a.process (ch, nch, n, 250.0f, -30.0f); });
-    runInBlocks (y, [&] (float* const* ch, int nch, int n, int) { b.process (ch, nch, n, 100.0f, 0.0f); });
+    runInBlocks (x, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     a.process (ch, nch, n, 250.0f, -30.0f);
+                 });
+    runInBlocks (y, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     b.process (ch, nch, n, 100.0f, 0.0f);
+                 });
     EXPECT_EQ (x.channels, y.channels);
 
     ReverbFx dc;
     dc.prepare (44100.0);
     auto s = constant (2, 88200, 0.5f);
-    runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { dc.process (ch, nch, n, 50.0f, 50.0f); });
+    runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     dc.process (ch, nch, n, 50.0f, 50.0f);
+                 });
     double mean = 0.0;
 
     for (int i = 44100; i < 88200; ++i)

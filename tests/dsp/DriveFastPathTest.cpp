@@ -49,7 +49,9 @@ namespace
                 {
                     auto& x = up.getChannelPointer (c)[i];
                     const auto h = gain * x;
-                    x = (type == 3 ? std::tanh (h + 0.3f) - 0.2913126f : type == 0 ? std::tanh (h) : DriveFx::shape (type, h)) * norm;
+                    x = (type == 3 ? std::tanh (h + 0.3f) - 0.2913126f : type == 0 ? std::tanh (h)
+                                                                                   : DriveFx::shape (type, h))
+                        * norm;
                 }
 
             oversampling->processSamplesDown (block);
@@ -167,9 +169,18 @@ TEST (DriveFx, FullDriveMatchesThePlainRenderingBelowMinus100Decibels)
                     input[ch][(size_t) i] = tone[ch][(size_t) i]; // a quiet stretch, where the small-signal slope counts
 
             auto a = input, b = input;
-            runInBlocks (a, [&] (float* const* ch, int nch, int n, int)
-                         { fast.process (ch, nch, n, type, 100.0f, 70.0f, nullptr); }, 27);
-            runInBlocks (b, [&] (float* const* ch, int nch, int n, int) { reference.process (ch, nch, n, type, 100.0f, 70.0f); }, 27);
+            runInBlocks (
+                a, [&] (float* const* ch, int nch, int n, int)
+                {
+                    fast.process (ch, nch, n, type, 100.0f, 70.0f, nullptr);
+                },
+                27);
+            runInBlocks (
+                b, [&] (float* const* ch, int nch, int n, int)
+                {
+                    reference.process (ch, nch, n, type, 100.0f, 70.0f);
+                },
+                27);
 
             for (const auto& [from, to] : { std::pair { 0, 12000 }, std::pair { 12000, 24000 } })
             {

@@ -11,7 +11,9 @@ namespace
     {
         std::vector<float> wets (32, wet);
         runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
-                     { fx.process (ch, nch, n, type, amount, tone, wet < 1.0f ? wets.data() : nullptr); });
+                     {
+                         fx.process (ch, nch, n, type, amount, tone, wet < 1.0f ? wets.data() : nullptr);
+                     });
     }
 
     /** The level of a sine through a freshly prepared Drive, in dB against the input. */
@@ -36,7 +38,10 @@ TEST (DriveFx, IdlePathDelaysByExactlyTheOversamplingLatency)
 
         const auto input = whiteNoise (2, 500, 21);
         auto idle = input;
-        runInBlocks (idle, [&] (float* const* ch, int nch, int n, int) { fx.processIdle (ch, nch, n); });
+        runInBlocks (idle, [&] (float* const* ch, int nch, int n, int)
+                     {
+                         fx.processIdle (ch, nch, n);
+                     });
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 500; ++i)
@@ -84,7 +89,9 @@ TEST (DriveFx, WakingFromIdleCarriesTheDryPartOnWithoutAGap)
                      }
                  });
     runInBlocks (continuous, [&] (float* const* ch, int nch, int n, int)
-                 { runs.process (ch, nch, n, DriveFx::soft, 50.0f, 60.0f, dryOnly.data()); });
+                 {
+                     runs.process (ch, nch, n, DriveFx::soft, 50.0f, 60.0f, dryOnly.data());
+                 });
 
     double residual = 0.0;
 
@@ -120,10 +127,18 @@ TEST (DriveFx, ShapesMapKeyInputs)
     };
 
     const Case cases[] {
-        { DriveFx::hard, 0.5f, 0.5f },      { DriveFx::hard, 1.2f, 0.87375f }, { DriveFx::hard, -1.2f, -0.87375f },
-        { DriveFx::hard, 1.24999f, 0.875f }, { DriveFx::hard, 1.3f, 1.0f },     { DriveFx::fold, 1.0f, 1.0f },
-        { DriveFx::fold, 2.0f, 0.0f },      { DriveFx::fold, -3.0f, 1.0f },    { DriveFx::tube, 0.0f, 0.0f },
-        { DriveFx::tube, 10.0f, 0.7086874f }, { DriveFx::soft, 10.0f, 1.0f },  { 7, -10.0f, -1.0f },
+        { DriveFx::hard, 0.5f, 0.5f },
+        { DriveFx::hard, 1.2f, 0.87375f },
+        { DriveFx::hard, -1.2f, -0.87375f },
+        { DriveFx::hard, 1.24999f, 0.875f },
+        { DriveFx::hard, 1.3f, 1.0f },
+        { DriveFx::fold, 1.0f, 1.0f },
+        { DriveFx::fold, 2.0f, 0.0f },
+        { DriveFx::fold, -3.0f, 1.0f },
+        { DriveFx::tube, 0.0f, 0.0f },
+        { DriveFx::tube, 10.0f, 0.7086874f },
+        { DriveFx::soft, 10.0f, 1.0f },
+        { 7, -10.0f, -1.0f },
     };
 
     for (const auto& c : cases)
@@ -138,8 +153,7 @@ TEST (DriveFx, SettledOutputFollowsTheNormalisedCurveAndTubeLosesItsDc)
         float amount, input;
     };
 
-    const Case cases[] { { DriveFx::soft, 0.0f, 0.5f }, { DriveFx::soft, 50.0f, 0.2f }, { DriveFx::hard, 0.0f, 0.9f },
-                         { DriveFx::fold, 25.0f, 0.3f }, { DriveFx::soft, 100.0f, -0.01f } };
+    const Case cases[] { { DriveFx::soft, 0.0f, 0.5f }, { DriveFx::soft, 50.0f, 0.2f }, { DriveFx::hard, 0.0f, 0.9f }, { DriveFx::fold, 25.0f, 0.3f }, { DriveFx::soft, 100.0f, -0.01f } };
 
     for (const auto& c : cases)
     {

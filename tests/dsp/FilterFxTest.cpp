@@ -14,7 +14,10 @@ namespace
         FilterFx filter;
         filter.prepare (rate);
         auto s = sine (1, 48000, frequency, rate, 0.5f);
-        runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { filter.process (ch, nch, n, mode, cutoff, resonance); });
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
+                     {
+                         filter.process (ch, nch, n, mode, cutoff, resonance);
+                     });
         return toDecibels (rms (s[0], 24000, 48000) / (0.5 / std::sqrt (2.0)));
     }
 
@@ -23,7 +26,10 @@ namespace
         FilterFx filter;
         filter.prepare (rate);
         auto s = input;
-        runInBlocks (s, [&] (float* const* ch, int nch, int n, int) { filter.process (ch, nch, n, mode, cutoff, resonance); });
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int)
+                     {
+                         filter.process (ch, nch, n, mode, cutoff, resonance);
+                     });
         return s;
     }
 } // namespace
@@ -38,9 +44,15 @@ TEST (FilterFx, ResponsesAtTheCutoffAndAnOctaveAway)
 
     // Resonance 0 is a damping of 2: Q = 0.5.
     const Case cases[] {
-        { 0, 1000.0, -6.02 }, { 0, 2000.0, -13.98 }, { 0, 500.0, -1.94 },
-        { 1, 1000.0, -6.02 }, { 1, 500.0, -13.98 },  { 1, 2000.0, -1.94 },
-        { 2, 1000.0, 0.0 },   { 2, 2000.0, -1.94 },  { 2, 500.0, -1.94 },
+        { 0, 1000.0, -6.02 },
+        { 0, 2000.0, -13.98 },
+        { 0, 500.0, -1.94 },
+        { 1, 1000.0, -6.02 },
+        { 1, 500.0, -13.98 },
+        { 1, 2000.0, -1.94 },
+        { 2, 1000.0, 0.0 },
+        { 2, 2000.0, -1.94 },
+        { 2, 500.0, -1.94 },
     };
 
     for (const auto& c : cases)
@@ -66,7 +78,9 @@ TEST (FilterFx, ModeChangeCrossFadesOver5msButNotAfterAReset)
     auto s = constant (1, 9600, 1.0f);
     // Settle a low-pass on DC (output 1), then switch to high-pass (output 0).
     runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                 { filter.process (ch, nch, n, offset < 4800 ? 0 : 1, 1000.0f, 0.0f); });
+                 {
+                     filter.process (ch, nch, n, offset < 4800 ? 0 : 1, 1000.0f, 0.0f);
+                 });
 
     EXPECT_NEAR (s[0][4799], 1.0f, 1.0e-4f);
     EXPECT_NEAR (s[0][4800 + 119], 0.5f, 0.01f); // halfway through the 240-sample fade
@@ -77,7 +91,10 @@ TEST (FilterFx, ModeChangeCrossFadesOver5msButNotAfterAReset)
 
     filter.reset();
     auto afterReset = constant (1, 32, 1.0f);
-    runInBlocks (afterReset, [&] (float* const* ch, int nch, int n, int) { filter.process (ch, nch, n, 1, 1000.0f, 0.0f); });
+    runInBlocks (afterReset, [&] (float* const* ch, int nch, int n, int)
+                 {
+                     filter.process (ch, nch, n, 1, 1000.0f, 0.0f);
+                 });
     EXPECT_EQ (afterReset.channels, filtered (1, 1000.0f, 0.0f, constant (1, 32, 1.0f)).channels);
 }
 
@@ -86,13 +103,18 @@ TEST (FilterFx, SettledSubBlocksMatchThePerSampleComputation)
     // The per-block shortcut must give exactly what computing the
     // coefficients every sample gives, through a sweep, a stop and a change.
     const auto noise = whiteNoise (2, 48000, 17);
-    auto cutoffAt = [] (int offset) { return offset < 9600 ? 200.0f + offset : (offset < 30000 ? 9800.0f : 3000.0f); };
+    auto cutoffAt = [] (int offset)
+    {
+        return offset < 9600 ? 200.0f + offset : (offset < 30000 ? 9800.0f : 3000.0f);
+    };
 
     FilterFx filter;
     filter.prepare (rate);
     auto fast = noise;
     runInBlocks (fast, [&] (float* const* ch, int nch, int n, int offset)
-                 { filter.process (ch, nch, n, 2, cutoffAt (offset), 60.0f); });
+                 {
+                     filter.process (ch, nch, n, 2, cutoffAt (offset), 60.0f);
+                 });
 
     // Reference: the state-variable filter written out per sample.
     BlockRamp cutoffRamp, dampingRamp;

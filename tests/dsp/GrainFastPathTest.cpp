@@ -83,7 +83,10 @@ namespace
 
         void spawn (int w, double m, double r, float spray, int mode)
         {
-            auto slot = std::find_if (grains.begin(), grains.end(), [] (const Grain& g) { return ! g.active; });
+            auto slot = std::find_if (grains.begin(), grains.end(), [] (const Grain& g)
+                                      {
+                                          return ! g.active;
+                                      });
 
             if (slot == grains.end())
                 return;
@@ -120,9 +123,7 @@ TEST (GrainFx, BlockWiseGrainsMatchThePlainComputation)
         float size, density, pitch, spray, feedback;
     };
 
-    const Case cases[] { { 0, 90.0f, 16.0f, 0.0f, 30.0f, 0.0f },   { 2, 500.0f, 60.0f, 7.0f, 60.0f, 60.0f },
-                         { 1, 40.0f, 40.0f, 24.0f, 100.0f, 0.0f }, { 0, 10.0f, 60.0f, -24.0f, 0.0f, 90.0f },
-                         { 3, 200.0f, 30.0f, -5.0f, 50.0f, 0.0f } };
+    const Case cases[] { { 0, 90.0f, 16.0f, 0.0f, 30.0f, 0.0f }, { 2, 500.0f, 60.0f, 7.0f, 60.0f, 60.0f }, { 1, 40.0f, 40.0f, 24.0f, 100.0f, 0.0f }, { 0, 10.0f, 60.0f, -24.0f, 0.0f, 90.0f }, { 3, 200.0f, 30.0f, -5.0f, 50.0f, 0.0f } };
 
     for (const auto& c : cases)
     {
@@ -133,10 +134,18 @@ TEST (GrainFx, BlockWiseGrainsMatchThePlainComputation)
         auto a = input, b = input;
 
         // Play forward first so that a frozen case has audio to hold.
-        runInBlocks (a, [&] (float* const* ch, int nch, int n, int offset)
-                     { fast.process (ch, nch, n, offset < 44100 ? 0 : c.mode, c.size, c.density, c.pitch, c.spray, c.feedback); }, 29);
-        runInBlocks (b, [&] (float* const* ch, int nch, int n, int offset)
-                     { reference.process (ch, nch, n, offset < 44100 ? 0 : c.mode, c.size, c.density, c.pitch, c.spray, c.feedback); }, 29);
+        runInBlocks (
+            a, [&] (float* const* ch, int nch, int n, int offset)
+            {
+                fast.process (ch, nch, n, offset < 44100 ? 0 : c.mode, c.size, c.density, c.pitch, c.spray, c.feedback);
+            },
+            29);
+        runInBlocks (
+            b, [&] (float* const* ch, int nch, int n, int offset)
+            {
+                reference.process (ch, nch, n, offset < 44100 ? 0 : c.mode, c.size, c.density, c.pitch, c.spray, c.feedback);
+            },
+            29);
 
         double residual = 0.0;
 

@@ -26,8 +26,7 @@ namespace
                     for (int s = 0; s < 4; ++s)
                     {
                         const auto q = 1.0 / (2.0 * std::cos ((2.0 * s + 1.0) * M_PI / 16.0));
-                        filters[copy][ch][(size_t) s].coefficients
-                            = juce::dsp::IIR::Coefficients<float>::makeLowPass (rate, (float) cutoffs[copy], (float) q);
+                        filters[copy][ch][(size_t) s].coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (rate, (float) cutoffs[copy], (float) q);
                     }
                 }
         }

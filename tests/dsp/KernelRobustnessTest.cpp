@@ -51,19 +51,25 @@ namespace
               {
                   auto k = prepared<FilterFx> (rate);
                   return KernelRun ([k] (float* const* ch, int nch, int n, int offset, int end)
-                                    { k->process (ch, nch, n, (offset / 4096) % 3, end ? 20000.0f : 20.0f, end ? 100.0f : 0.0f); });
+                                    {
+                                        k->process (ch, nch, n, (offset / 4096) % 3, end ? 20000.0f : 20.0f, end ? 100.0f : 0.0f);
+                                    });
               } },
             { "Volume", [] (double rate)
               {
                   auto k = prepared<VolumeFx> (rate);
                   return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
-                                    { k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : -100.0f); });
+                                    {
+                                        k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : -100.0f);
+                                    });
               } },
             { "Crush", [] (double rate)
               {
                   auto k = prepared<CrushFx> (rate);
                   return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
-                                    { k->process (ch, nch, n, end ? 16.0f : 1.0f, end ? 48000.0f : 200.0f); });
+                                    {
+                                        k->process (ch, nch, n, end ? 16.0f : 1.0f, end ? 48000.0f : 200.0f);
+                                    });
               } },
             { "Drive", [] (double rate)
               {
@@ -80,22 +86,28 @@ namespace
               {
                   auto k = prepared<DelayFx> (rate);
                   return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
-                                    { k->process (ch, nch, n, end ? 300.0 : 40.0, end ? 0 : 12, end ? 95.0f : 0.0f,
-                                                  end ? 100.0f : 0.0f, end ? 100.0f : 0.0f); });
+                                    {
+                                        k->process (ch, nch, n, end ? 300.0 : 40.0, end ? 0 : 12, end ? 95.0f : 0.0f,
+                                                    end ? 100.0f : 0.0f, end ? 100.0f : 0.0f);
+                                    });
               } },
             { "Reverb", [] (double rate)
               {
                   auto k = prepared<ReverbFx> (rate);
                   return KernelRun ([k] (float* const* ch, int nch, int n, int, int end)
-                                    { k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f); });
+                                    {
+                                        k->process (ch, nch, n, end ? 100.0f : 0.0f, end ? 100.0f : 0.0f);
+                                    });
               } },
             { "Stutter", [] (double rate)
               {
                   auto k = prepared<StutterFx> (rate);
                   k->arm();
                   return KernelRun ([k, rate] (float* const* ch, int nch, int n, int offset, int end)
-                                    { k->process (ch, nch, n, timingAt (rate, offset), end ? 2.0 : 0.0625, end ? -1.0 : 0.25,
-                                                  end ? 100.0f : 0.0f, end ? 12.0f : -12.0f); });
+                                    {
+                                        k->process (ch, nch, n, timingAt (rate, offset), end ? 2.0 : 0.0625, end ? -1.0 : 0.25,
+                                                    end ? 100.0f : 0.0f, end ? 12.0f : -12.0f);
+                                    });
               } },
             { "TapeStop", [] (double rate)
               {
@@ -112,14 +124,18 @@ namespace
               {
                   auto k = prepared<ReverseFx> (rate);
                   return KernelRun ([k, rate] (float* const* ch, int nch, int n, int offset, int end)
-                                    { k->process (ch, nch, n, timingAt (rate, offset), end ? 4.0 : 0.25); });
+                                    {
+                                        k->process (ch, nch, n, timingAt (rate, offset), end ? 4.0 : 0.25);
+                                    });
               } },
             { "Grain", [] (double rate)
               {
                   auto k = prepared<GrainFx> (rate);
                   return KernelRun ([k] (float* const* ch, int nch, int n, int offset, int end)
-                                    { k->process (ch, nch, n, (offset / 8192) % 4, end ? 500.0f : 10.0f, end ? 60.0f : 1.0f,
-                                                  end ? 24.0f : -24.0f, end ? 100.0f : 0.0f, end ? 90.0f : 0.0f); });
+                                    {
+                                        k->process (ch, nch, n, (offset / 8192) % 4, end ? 500.0f : 10.0f, end ? 60.0f : 1.0f,
+                                                    end ? 24.0f : -24.0f, end ? 100.0f : 0.0f, end ? 90.0f : 0.0f);
+                                    });
               } },
         };
     }
@@ -157,8 +173,12 @@ TEST_P (KernelRobustness, GivesFiniteNormalSamplesAtEveryRateAndRangeEnd)
             for (int numChannels : { 1, 2 })
             {
                 auto s = torture (numChannels, rate);
-                runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset) { run (ch, nch, n, offset, end); },
-                             32 - (int) (rate / 22050.0)); // odd block sizes too
+                runInBlocks (
+                    s, [&] (float* const* ch, int nch, int n, int offset)
+                    {
+                        run (ch, nch, n, offset, end);
+                    },
+                    32 - (int) (rate / 22050.0)); // odd block sizes too
                 EXPECT_EQ (firstUncleanSample (s), -1)
                     << kernel.name << " at " << rate << " Hz, range end " << end << ", channels " << numChannels;
             }
@@ -166,5 +186,8 @@ TEST_P (KernelRobustness, GivesFiniteNormalSamplesAtEveryRateAndRangeEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryKernel, KernelRobustness, testing::Range (0, (int) allKernels().size()),
-                          [] (const testing::TestParamInfo<int>& kernel) { return std::string (allKernels()[(size_t) kernel.param].name); });
+                          [] (const testing::TestParamInfo<int>& kernel)
+                          {
+                              return std::string (allKernels()[(size_t) kernel.param].name);
+                          });
 } // namespace tw::test

@@ -35,7 +35,9 @@ namespace
     {
         auto s = input;
         runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                     { fx.process (ch, nch, n, timingAt (bpm, rate, offset), lengthBeats, repeatBeats, decay, pitch); });
+                     {
+                         fx.process (ch, nch, n, timingAt (bpm, rate, offset), lengthBeats, repeatBeats, decay, pitch);
+                     });
         return s;
     }
 } // namespace
@@ -184,7 +186,9 @@ TEST (TapeStopFx, StopsOverTheNoteLengthFadingTheLastTenthThenStaysSilent)
 
         auto s = constant (2, c.stopSamples + 2000, 0.5f);
         runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                     { fx.process (ch, nch, n, timingAt (120.0, 48000.0, offset), c.stopBeats, 50.0f); });
+                     {
+                         fx.process (ch, nch, n, timingAt (120.0, 48000.0, offset), c.stopBeats, 50.0f);
+                     });
 
         EXPECT_FLOAT_EQ (s[0][(size_t) (c.stopSamples * 8 / 10)], 0.5f);
         EXPECT_NEAR (s[1][(size_t) (c.stopSamples * 95 / 100)], 0.25f, 0.01f);
@@ -275,7 +279,9 @@ TEST (TapeStopFx, SlowsDownAndNeverReadsAheadOfTheWriteHead)
     fx.arm();
     auto s = constant (2, 6000, 0.5f);
     runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                 { fx.process (ch, nch, n, timingAt (120.0, rate, offset), 4.0, 50.0f); });
+                 {
+                     fx.process (ch, nch, n, timingAt (120.0, rate, offset), 4.0, 50.0f);
+                 });
 
     // Just ahead of the write head lies the oldest audio (the noise): any
     // of it in the output would show as a deviation from 0.5.
@@ -296,9 +302,14 @@ TEST (ReverseFx, PlaysSegmentsBackwardsFromEachGridBoundary)
     const auto input = rampSignal (14000, start);
     auto s = input;
     runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                 { fx.process (ch, nch, n, timingAt (120.0, rate, offset, 2.0), 0.25); });
+                 {
+                     fx.process (ch, nch, n, timingAt (120.0, rate, offset, 2.0), 0.25);
+                 });
 
-    auto rampAt = [] (int n) { return (float) n * 1.0e-6f; };
+    auto rampAt = [] (int n)
+    {
+        return (float) n * 1.0e-6f;
+    };
 
     // First segment after the reset: a linear fade from the dry input...
     EXPECT_NEAR (s[0][120], 0.5f * input[0][120] + 0.5f * rampAt (start - 120), 1.0e-6f);
@@ -346,7 +357,9 @@ TEST (ReverseFx, OneBarIsNeverSilentFrom40To300Bpm)
         auto s = whiteNoise (2, settle + 3 * bar, 7);
 
         runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
-                     { fx.process (ch, nch, n, timingAt (bpm, rate, offset), 4.0); });
+                     {
+                         fx.process (ch, nch, n, timingAt (bpm, rate, offset), 4.0);
+                     });
 
         int silentWindows = 0;
 
@@ -536,31 +549,49 @@ TEST (TimeEffects, SilentStretchesLeaveTheInputAndResumeExactlyWherePlayingWould
               auto fx = std::make_shared<StutterFx>();
               fx->prepare (rate);
               return Effect { [fx] (float* const* ch, int nch, int n, int offset, bool audible)
-                              { fx->process (ch, nch, n, timingAt (bpm, rate, offset), 0.25, 1.0, 30.0f, 5.0f, audible); },
-                              [fx] { fx->arm(); } };
+                              {
+                                  fx->process (ch, nch, n, timingAt (bpm, rate, offset), 0.25, 1.0, 30.0f, 5.0f, audible);
+                              },
+                              [fx]
+                              {
+                                  fx->arm();
+                              } };
           } },
         { "Tape Stop", []
           {
               auto fx = std::make_shared<TapeStopFx>();
               fx->prepare (rate);
               return Effect { [fx] (float* const* ch, int nch, int n, int offset, bool audible)
-                              { fx->process (ch, nch, n, timingAt (bpm, rate, offset), 2.0, 60.0f, audible); },
-                              [fx] { fx->arm(); } };
+                              {
+                                  fx->process (ch, nch, n, timingAt (bpm, rate, offset), 2.0, 60.0f, audible);
+                              },
+                              [fx]
+                              {
+                                  fx->arm();
+                              } };
           } },
         { "Reverse", []
           {
               auto fx = std::make_shared<ReverseFx>();
               fx->prepare (rate);
               return Effect { [fx] (float* const* ch, int nch, int n, int offset, bool audible)
-                              { fx->process (ch, nch, n, timingAt (bpm, rate, offset), 0.5, audible); },
-                              [fx] { fx->arm(); } };
+                              {
+                                  fx->process (ch, nch, n, timingAt (bpm, rate, offset), 0.5, audible);
+                              },
+                              [fx]
+                              {
+                                  fx->arm();
+                              } };
           } },
     };
 
     const auto input = whiteNoise (2, numSamples, 17, 0.6f);
     // Silent over the middle half of every second; the returns alternate
     // between being armed and not.
-    auto isSilent = [] (int offset) { return offset % 48000 >= 12000 && offset % 48000 < 36000; };
+    auto isSilent = [] (int offset)
+    {
+        return offset % 48000 >= 12000 && offset % 48000 < 36000;
+    };
 
     for (const auto& c : cases)
     {
@@ -573,16 +604,18 @@ TEST (TimeEffects, SilentStretchesLeaveTheInputAndResumeExactlyWherePlayingWould
             auto wasSilent = false;
             auto returns = 0;
 
-            runInBlocks (outputs[silentRuns], [&] (float* const* ch, int nch, int n, int offset)
-                         {
-                             const auto silent = isSilent (offset);
+            runInBlocks (
+                outputs[silentRuns], [&] (float* const* ch, int nch, int n, int offset)
+                {
+                    const auto silent = isSilent (offset);
 
-                             if (wasSilent && ! silent && returns++ % 2 == 0)
-                                 effect.arm();
+                    if (wasSilent && ! silent && returns++ % 2 == 0)
+                        effect.arm();
 
-                             wasSilent = silent;
-                             effect.process (ch, nch, n, offset, ! (silent && silentRuns == 1));
-                         }, blockSize);
+                    wasSilent = silent;
+                    effect.process (ch, nch, n, offset, ! (silent && silentRuns == 1));
+                },
+                blockSize);
         }
 
         for (int ch = 0; ch < 2; ++ch)

@@ -17,11 +17,7 @@ public:
     static constexpr int width = 1592, height = 704;
 
     explicit ControlsGallery (TarnwellAudioProcessor& processor)
-        : knob (processor, tw::mix, "MIX", tw::Palette::accent)
-        , cutoffKnob (processor, tw::filter_cutoff, "CUTOFF", tw::getEffectColour (tw::fxFilter))
-        , modulatorRow (processor, 0)
-        , xRow (processor, 1)
-        , yRow (processor, 2)
+        : knob (processor, tw::mix, "MIX", tw::Palette::accent), cutoffKnob (processor, tw::filter_cutoff, "CUTOFF", tw::getEffectColour (tw::fxFilter)), modulatorRow (processor, 0), xRow (processor, 1), yRow (processor, 2)
     {
         for (int i = 0; i < tw::numEffects; ++i)
         {
@@ -105,7 +101,7 @@ TEST_F (ControlsGalleryTest, WritesCardsKnobsAndRouteRowsAtBothScales)
 
     const auto folder = tw::test::galleryFolder ("controls-gallery");
 
-    for (const auto& [scale, name] : { std::pair{ 1.0f, "controls-gallery@1x.png" }, std::pair{ 1.25f, "controls-gallery@1.25x.png" } })
+    for (const auto& [scale, name] : { std::pair { 1.0f, "controls-gallery@1x.png" }, std::pair { 1.25f, "controls-gallery@1.25x.png" } })
     {
         const auto image = tw::test::snapshot (gallery, scale);
         EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) ControlsGallery::width * scale)) << name;

@@ -130,8 +130,8 @@ struct SectionFixture : ::testing::Test
     TarnwellAudioProcessor& processor = driver.processor;
     Themed<ComponentType> themed;
     ComponentType& component = themed.component;
-    Mouse mouse{ component };
-    HostListener host{ processor };
+    Mouse mouse { component };
+    HostListener host { processor };
 };
 
 /** Plays silence through the processor for a while, so the grid step, the

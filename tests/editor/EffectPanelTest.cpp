@@ -12,7 +12,9 @@ protected:
     std::unique_ptr<EffectPanel> makePanel (tw::EffectId effect, int width = -1)
     {
         auto panel = std::make_unique<EffectPanel> (*processor, effect, [this] (int m)
-            { shownModulators.push_back (m); });
+                                                    {
+                                                        shownModulators.push_back (m);
+                                                    });
         install (*panel, width < 0 ? tw::effectPanelWidths[(size_t) effect] : width, tw::effectPanelHeight);
         return panel;
     }
@@ -25,7 +27,9 @@ protected:
         strip.addAndMakeVisible (*panel);
         panel->setTopLeftPosition (100, 0);
         panel->onDrag = [this] (tw::EffectId id, int x, bool finished)
-        { reports.push_back ({ id, x, finished }); };
+        {
+            reports.push_back ({ id, x, finished });
+        };
         return panel;
     }
 
@@ -53,7 +57,7 @@ TEST_F (EffectPanelTest, EveryCardLaysOutItsControlsAtItsWidth)
         std::vector<std::pair<Rect, Rect>> menus; // caption (empty when none), menu
     };
 
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         { tw::fxFilter, 150, { 14, 74, 61, 111 }, { 44, 185, 61, 111 }, { { {}, { 14, 46, 122, 22 } } } },
         { tw::fxVolume, 136, { 14, 74, 54, 111 }, { 68, 74, 54, 111 }, {} },
         { tw::fxCrush, 150, { 14, 74, 61, 111 }, { 44, 185, 61, 111 }, {} },
@@ -88,8 +92,8 @@ TEST_F (EffectPanelTest, EveryCardLaysOutItsControlsAtItsWidth)
         {
             const auto& entry = panel->getMenus()[i];
             EXPECT_EQ (entry.menu->getBounds(), c.menus[i].second);
-            EXPECT_EQ (entry.caption->isVisible() && entry.caption->getParentComponent() == panel.get(), !c.menus[i].first.isEmpty());
-            if (!c.menus[i].first.isEmpty())
+            EXPECT_EQ (entry.caption->isVisible() && entry.caption->getParentComponent() == panel.get(), ! c.menus[i].first.isEmpty());
+            if (! c.menus[i].first.isEmpty())
             {
                 EXPECT_EQ (entry.caption->getBounds(), c.menus[i].first);
             }
@@ -114,7 +118,7 @@ TEST_F (EffectPanelTest, MenusOfferTheParametersChoicesAndCaptionsAreTheTables)
 
     // The knobs hand their modulator requests to the card's owner.
     grain->getKnobs()[2]->handleModulationMenuResult (4);
-    EXPECT_EQ (shownModulators, std::vector<int>{ 3 });
+    EXPECT_EQ (shownModulators, std::vector<int> { 3 });
 }
 
 TEST_F (EffectPanelTest, HeaderPressesDragAndReportInTheStripsCoordinates)
@@ -127,19 +131,19 @@ TEST_F (EffectPanelTest, HeaderPressesDragAndReportInTheStripsCoordinates)
 
     // A drag of 4 pixels reports nothing; from 5 every event reports; the release reports once.
     drag (*panel, { 60, 43 }, { { 64, 43 }, { 65, 43 }, { 90, 43 } });
-    const std::vector<Report> expected{ { tw::fxDelay, 165, false }, { tw::fxDelay, 190, false }, { tw::fxDelay, 190, true } };
+    const std::vector<Report> expected { { tw::fxDelay, 165, false }, { tw::fxDelay, 190, false }, { tw::fxDelay, 190, true } };
     EXPECT_EQ (reports, expected);
 
     // A plain click reports its release once.
     reports.clear();
     drag (*panel, { 30, 10 }, {});
-    EXPECT_EQ (reports, (std::vector<Report>{ { tw::fxDelay, 130, true } }));
+    EXPECT_EQ (reports, (std::vector<Report> { { tw::fxDelay, 130, true } }));
 
     // A folded card drags from anywhere.
     reports.clear();
     panel->setFolded (true);
     drag (*panel, { 20, 300 }, { { 10, 300 } });
-    EXPECT_EQ (reports, (std::vector<Report>{ { tw::fxDelay, 110, false }, { tw::fxDelay, 110, true } }));
+    EXPECT_EQ (reports, (std::vector<Report> { { tw::fxDelay, 110, false }, { tw::fxDelay, 110, true } }));
 
     // Without a callback nothing is reported and nothing breaks.
     panel->onDrag = nullptr;
@@ -156,7 +160,9 @@ TEST_F (EffectPanelTest, FoldingWritesItsBitAndTheLayoutShowsOnlyTheSwitchAndThe
     auto panel = makePanel (tw::fxStutter);
     auto folds = 0;
     panel->onFold = [&]
-    { ++folds; };
+    {
+        ++folds;
+    };
 
     // The fold button writes the property and tells the owner, but leaves the card alone.
     panel->getFoldButton().triggerClick();
@@ -213,7 +219,7 @@ TEST_F (EffectPanelTest, MoveButtonsWorkOnlyInsideTheChain)
     ASSERT_GT (position, 0);
     ASSERT_LT (position, 9);
 
-    for (const auto& [chainPosition, earlier, later] : { std::tuple{ 0, false, true }, std::tuple{ 4, true, true }, std::tuple{ 9, true, false } })
+    for (const auto& [chainPosition, earlier, later] : { std::tuple { 0, false, true }, std::tuple { 4, true, true }, std::tuple { 9, true, false } })
     {
         panel->setChainPosition (chainPosition);
         EXPECT_EQ (panel->getEarlierButton().isEnabled(), earlier) << chainPosition;
@@ -252,8 +258,8 @@ TEST_F (EffectPanelTest, OnSwitchFollowsItsParameterAndThePollSeesChanges)
     panel->getOnButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FLOAT_EQ (value (tw::crush_on), 0.0f);
-    EXPECT_EQ (gestures.begins, std::vector<int>{ tw::crush_on });
-    EXPECT_EQ (gestures.ends, std::vector<int>{ tw::crush_on });
+    EXPECT_EQ (gestures.begins, std::vector<int> { tw::crush_on });
+    EXPECT_EQ (gestures.ends, std::vector<int> { tw::crush_on });
 }
 
 TEST_F (EffectPanelTest, KnobDragsAreOneGestureEachAndADeletedCardClosesItsOpenOne)

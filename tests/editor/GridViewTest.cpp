@@ -54,9 +54,9 @@ TEST_F (GridViewTest, PaintingADragSetsTheCellsItCrossesAndSwitchesTheRowAndEffe
     mouse.drag ({ cell (3, 9).x, cell (7, 9).y }); // the drag stays in its row
     mouse.release (cell (3, 9));
 
-    EXPECT_EQ (entryOfRow (3), (tw::GridEntry{ columns (2, 9), true }));
+    EXPECT_EQ (entryOfRow (3), (tw::GridEntry { columns (2, 9), true }));
     EXPECT_TRUE (isOn (effectInRow (3)));
-    EXPECT_EQ (entryOfRow (7), tw::GridEntry{});
+    EXPECT_EQ (entryOfRow (7), tw::GridEntry {});
     EXPECT_EQ (processor.getStateProperty ("grid").toString().upToFirstOccurrenceOf (",", false, false), "1020:1")
         << "the stored grid follows";
     EXPECT_GT (host.stateChanges(), 0) << "the host hears of a change it cannot see as a parameter";
@@ -71,7 +71,7 @@ TEST_F (GridViewTest, ErasingADragClearsCellsAndLeavesTheSwitches)
     mouse.drag (cell (1, 4));
     mouse.release (cell (1, 4));
 
-    EXPECT_EQ (entryOfRow (1), (tw::GridEntry{ (uint16_t) (0xffff & ~columns (4, 12)), false }));
+    EXPECT_EQ (entryOfRow (1), (tw::GridEntry { (uint16_t) (0xffff & ~columns (4, 12)), false }));
     EXPECT_FALSE (isOn (effectInRow (1)));
 }
 
@@ -82,10 +82,10 @@ TEST_F (GridViewTest, GridSwitchTogglesAndItsDragNeverPaints)
     mouse.press (gridSwitch (5));
     mouse.drag (cell (5, 8));
     mouse.release (cell (5, 8));
-    EXPECT_EQ (entryOfRow (5), (tw::GridEntry{ 0, true }));
+    EXPECT_EQ (entryOfRow (5), (tw::GridEntry { 0, true }));
 
     mouse.click (gridSwitch (5));
-    EXPECT_EQ (entryOfRow (5), tw::GridEntry{});
+    EXPECT_EQ (entryOfRow (5), tw::GridEntry {});
     EXPECT_TRUE (isOn (effectInRow (5))) << "the row's switch never turns the effect off";
 }
 
@@ -98,14 +98,14 @@ TEST_F (GridViewTest, ClearEmptiesEveryRowWithoutTouchingTheEffects)
     clearButton().onClick();
 
     for (int e = 0; e < tw::numEffects; ++e)
-        EXPECT_EQ (processor.getGridEntry (e), tw::GridEntry{}) << "effect " << e;
+        EXPECT_EQ (processor.getGridEntry (e), tw::GridEntry {}) << "effect " << e;
     EXPECT_TRUE (isOn (tw::fxFilter));
     EXPECT_FALSE (isOn (tw::fxDelay));
 }
 
 TEST_F (GridViewTest, NothingCanBeHitWithoutRoomForRowsOrCells)
 {
-    for (const auto& [width, height] : { std::pair{ 1224, 72 }, std::pair{ 184, 384 } })
+    for (const auto& [width, height] : { std::pair { 1224, 72 }, std::pair { 184, 384 } })
     {
         view.setSize (width, height);
         const GridViewLayout small (width, height);
@@ -118,7 +118,7 @@ TEST_F (GridViewTest, NothingCanBeHitWithoutRoomForRowsOrCells)
         }
 
         for (int e = 0; e < tw::numEffects; ++e)
-            EXPECT_EQ (processor.getGridEntry (e), tw::GridEntry{}) << width << " x " << height;
+            EXPECT_EQ (processor.getGridEntry (e), tw::GridEntry {}) << width << " x " << height;
     }
 }
 
@@ -129,13 +129,21 @@ TEST_F (GridViewTest, RepaintsWhenAnythingShownChangesEvenWithoutAudio)
 
     const std::function<void()> changes[] = {
         [&]
-        { processor.setGridEntry (tw::fxDelay, { 3, true }); },
+        {
+            processor.setGridEntry (tw::fxDelay, { 3, true });
+        },
         [&]
-        { processor.moveEffectInChain (tw::fxStutter, 1); },
+        {
+            processor.moveEffectInChain (tw::fxStutter, 1);
+        },
         [&]
-        { setPlain (processor, tw::reverb_on, 1.0f); },
+        {
+            setPlain (processor, tw::reverb_on, 1.0f);
+        },
         [&]
-        { setPlain (processor, tw::grid_length, 7.0f); },
+        {
+            setPlain (processor, tw::grid_length, 7.0f);
+        },
     };
 
     for (const auto& change : changes)
@@ -173,7 +181,9 @@ TEST_F (GridViewTest, CellsPastTheLengthAndOfASwitchedOffRowAreDimmed)
 
     auto image = snapshot (view);
     const auto at = [&] (int row, int column)
-    { return image.getPixelAt ((int) cell (row, column).x, (int) cell (row, column).y); };
+    {
+        return image.getPixelAt ((int) cell (row, column).x, (int) cell (row, column).y);
+    };
 
     EXPECT_GT (at (3, 5).getBrightness(), at (3, 13).getBrightness() + 0.2f) << "dimmed past the length";
     EXPECT_GT (at (3, 5).getBrightness(), at (7, 5).getBrightness() + 0.2f) << "dimmed while the row's grid is off";

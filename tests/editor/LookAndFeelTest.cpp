@@ -91,7 +91,10 @@ TEST_F (LookAndFeelTest, PressedButtonTurnsItsGradientUpsideDown)
     juce::TextButton button;
     install (button, 80, 30);
 
-    const auto shade = [&] (int y) { return tw::test::brightness (snapshot (button).getPixelAt (40, y)); };
+    const auto shade = [&] (int y)
+    {
+        return tw::test::brightness (snapshot (button).getPixelAt (40, y));
+    };
 
     EXPECT_GT (shade (5), shade (25));
     button.setState (juce::Button::buttonDown);
@@ -113,7 +116,10 @@ TEST_F (LookAndFeelTest, ToggleLampDrawsNoTextAndLightsInItsColour)
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ (a.getPixelAt (x, y), b.getPixelAt (x, y)) << x << ", " << y;
 
-    const auto lamp = [&] { return snapshot (withoutText).getPixelAt (20, 20); };
+    const auto lamp = [&]
+    {
+        return snapshot (withoutText).getPixelAt (20, 20);
+    };
     EXPECT_LT (lamp().getGreen(), 0x60);
     withoutText.setToggleState (true, juce::dontSendNotification);
     EXPECT_GT (lamp().getGreen(), 0xc0);
@@ -152,7 +158,9 @@ TEST_F (LookAndFeelTest, ValueArcGrowsFromItsOrigin)
     constexpr int size = 100;
     const KnobGeometry geometry (size);
     const auto arcAt = [&] (const juce::Image& image, float angle)
-    { return tw::test::hasColourNear (image, onCircle (geometry.centre, geometry.arcRadius, angle), probeGreen); };
+    {
+        return tw::test::hasColourNear (image, onCircle (geometry.centre, geometry.arcRadius, angle), probeGreen);
+    };
 
     struct Case
     {
@@ -161,10 +169,10 @@ TEST_F (LookAndFeelTest, ValueArcGrowsFromItsOrigin)
     };
 
     const std::vector<Case> cases {
-        { 0.0, 0.0, {}, { 1.3f * pi, 1.6f * pi, 2.0f * pi } },            // at the origin: no arc
-        { 0.0, 0.5, { 1.3f * pi, 1.8f * pi }, { 2.2f * pi, 2.7f * pi } }, // unipolar: from the start
-        { -1.0, 0.0, {}, { 1.8f * pi, 2.0f * pi, 2.2f * pi } },           // bipolar at its default
-        { -1.0, 0.5, { 2.1f * pi, 2.3f * pi }, { 1.5f * pi, 1.9f * pi } }, // bipolar: from twelve o'clock...
+        { 0.0, 0.0, {}, { 1.3f * pi, 1.6f * pi, 2.0f * pi } },              // at the origin: no arc
+        { 0.0, 0.5, { 1.3f * pi, 1.8f * pi }, { 2.2f * pi, 2.7f * pi } },   // unipolar: from the start
+        { -1.0, 0.0, {}, { 1.8f * pi, 2.0f * pi, 2.2f * pi } },             // bipolar at its default
+        { -1.0, 0.5, { 2.1f * pi, 2.3f * pi }, { 1.5f * pi, 1.9f * pi } },  // bipolar: from twelve o'clock...
         { -1.0, -0.5, { 1.7f * pi, 1.9f * pi }, { 2.1f * pi, 2.5f * pi } }, // ...in either direction
     };
 
@@ -223,8 +231,15 @@ TEST_F (LookAndFeelTest, KnobBodyIsDrawnUnderThePointer)
 TEST (LinearSliderText, ShowsTheRoundedPercentWithASignAboveHalf)
 {
     const std::vector<std::pair<double, const char*>> cases {
-        { 50.0, "+50 %" }, { 1.0, "+1 %" }, { 0.4, "0 %" }, { 0.0, "0 %" }, { -0.4, "0 %" },
-        { -1.0, "-1 %" }, { -30.0, "-30 %" }, { 100.0, "+100 %" }, { 0.6, "+1 %" },
+        { 50.0, "+50 %" },
+        { 1.0, "+1 %" },
+        { 0.4, "0 %" },
+        { 0.0, "0 %" },
+        { -0.4, "0 %" },
+        { -1.0, "-1 %" },
+        { -30.0, "-30 %" },
+        { 100.0, "+100 %" },
+        { 0.6, "+1 %" },
     };
 
     for (const auto& [value, text] : cases)
@@ -301,19 +316,32 @@ TEST_F (LookAndFeelTest, AlertWindowsAreBuiltWithThisLook)
 TEST_F (LookAndFeelTest, ColourIdsFollowThePalette)
 {
     const std::vector<std::pair<int, juce::uint32>> expected {
-        { juce::Slider::rotarySliderFillColourId, 0xffff7a2f },      { juce::Slider::rotarySliderOutlineColourId, 0xff505057 },
-        { juce::Slider::textBoxTextColourId, 0xffe8e4dc },           { juce::Slider::textBoxOutlineColourId, 0x00000000 },
-        { juce::Label::textColourId, 0xffe8e4dc },                   { juce::ComboBox::backgroundColourId, 0xff16161a },
-        { juce::ComboBox::outlineColourId, 0xff505057 },             { juce::ComboBox::textColourId, 0xe6e8e4dc },
-        { juce::ComboBox::arrowColourId, 0xff8a8690 },               { juce::PopupMenu::backgroundColourId, 0xff222228 },
-        { juce::PopupMenu::textColourId, 0xffe8e4dc },               { juce::PopupMenu::headerTextColourId, 0xff8a8690 },
-        { juce::PopupMenu::highlightedBackgroundColourId, 0x59ff7a2f }, { juce::TextButton::buttonColourId, 0xff16161a },
-        { juce::TextButton::buttonOnColourId, 0xffff7a2f },          { juce::TextButton::textColourOffId, 0xb2e8e4dc },
-        { juce::TextButton::textColourOnId, 0xff16161a },            { juce::TooltipWindow::backgroundColourId, 0xff36363b },
-        { juce::TooltipWindow::textColourId, 0xffe8e4dc },           { juce::TooltipWindow::outlineColourId, 0xff2e2e36 },
-        { juce::AlertWindow::backgroundColourId, 0xff222228 },       { juce::AlertWindow::textColourId, 0xffe8e4dc },
-        { juce::TextEditor::backgroundColourId, 0xff16161a },        { juce::TextEditor::textColourId, 0xffe8e4dc },
-        { juce::TextEditor::outlineColourId, 0xff505057 },           { juce::ScrollBar::thumbColourId, 0xff4a4a54 },
+        { juce::Slider::rotarySliderFillColourId, 0xffff7a2f },
+        { juce::Slider::rotarySliderOutlineColourId, 0xff505057 },
+        { juce::Slider::textBoxTextColourId, 0xffe8e4dc },
+        { juce::Slider::textBoxOutlineColourId, 0x00000000 },
+        { juce::Label::textColourId, 0xffe8e4dc },
+        { juce::ComboBox::backgroundColourId, 0xff16161a },
+        { juce::ComboBox::outlineColourId, 0xff505057 },
+        { juce::ComboBox::textColourId, 0xe6e8e4dc },
+        { juce::ComboBox::arrowColourId, 0xff8a8690 },
+        { juce::PopupMenu::backgroundColourId, 0xff222228 },
+        { juce::PopupMenu::textColourId, 0xffe8e4dc },
+        { juce::PopupMenu::headerTextColourId, 0xff8a8690 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0x59ff7a2f },
+        { juce::TextButton::buttonColourId, 0xff16161a },
+        { juce::TextButton::buttonOnColourId, 0xffff7a2f },
+        { juce::TextButton::textColourOffId, 0xb2e8e4dc },
+        { juce::TextButton::textColourOnId, 0xff16161a },
+        { juce::TooltipWindow::backgroundColourId, 0xff36363b },
+        { juce::TooltipWindow::textColourId, 0xffe8e4dc },
+        { juce::TooltipWindow::outlineColourId, 0xff2e2e36 },
+        { juce::AlertWindow::backgroundColourId, 0xff222228 },
+        { juce::AlertWindow::textColourId, 0xffe8e4dc },
+        { juce::TextEditor::backgroundColourId, 0xff16161a },
+        { juce::TextEditor::textColourId, 0xffe8e4dc },
+        { juce::TextEditor::outlineColourId, 0xff505057 },
+        { juce::ScrollBar::thumbColourId, 0xff4a4a54 },
     };
 
     for (const auto& [id, argb] : expected)

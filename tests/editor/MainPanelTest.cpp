@@ -138,8 +138,12 @@ TEST_F (EditorShell, OpensAtTheStoredScaleAndStoresWhatItApplies)
 TEST_F (EditorShell, AStoredScaleIsRestoredAndABadOneRepaired)
 {
     const std::pair<juce::var, int> cases[] = {
-        { 1.1, 1760 }, { 3.0, 2000 }, { 0.2, 960 }, { juce::var ("nan"), 1360 },
-        { std::numeric_limits<double>::quiet_NaN(), 1360 }, { juce::var ("abc"), 960 },
+        { 1.1, 1760 },
+        { 3.0, 2000 },
+        { 0.2, 960 },
+        { juce::var ("nan"), 1360 },
+        { std::numeric_limits<double>::quiet_NaN(), 1360 },
+        { juce::var ("abc"), 960 },
     };
 
     for (const auto& [stored, width] : cases)
@@ -206,13 +210,20 @@ TEST_F (EditorShell, ThePanelLaysItselfOutAt1600By820)
     std::map<juce::String, juce::Rectangle<int>> sections;
     for (auto* child : p.getChildren())
     {
-        if (dynamic_cast<PresetBar*> (child) != nullptr) sections["preset bar"] = child->getBounds();
-        if (dynamic_cast<UpdateNotice*> (child) != nullptr) sections["banner"] = child->getBounds();
-        if (dynamic_cast<juce::Viewport*> (child) != nullptr) sections["chain"] = child->getBounds();
-        if (dynamic_cast<XYPad*> (child) != nullptr) sections["xy"] = child->getBounds();
-        if (dynamic_cast<ModulatorSection*> (child) != nullptr) sections["modulators"] = child->getBounds();
-        if (dynamic_cast<GridView*> (child) != nullptr) sections["grid"] = child->getBounds();
-        if (auto* knob = dynamic_cast<Knob*> (child)) sections["knob " + juce::String (knob->getY())] = child->getBounds();
+        if (dynamic_cast<PresetBar*> (child) != nullptr)
+            sections["preset bar"] = child->getBounds();
+        if (dynamic_cast<UpdateNotice*> (child) != nullptr)
+            sections["banner"] = child->getBounds();
+        if (dynamic_cast<juce::Viewport*> (child) != nullptr)
+            sections["chain"] = child->getBounds();
+        if (dynamic_cast<XYPad*> (child) != nullptr)
+            sections["xy"] = child->getBounds();
+        if (dynamic_cast<ModulatorSection*> (child) != nullptr)
+            sections["modulators"] = child->getBounds();
+        if (dynamic_cast<GridView*> (child) != nullptr)
+            sections["grid"] = child->getBounds();
+        if (auto* knob = dynamic_cast<Knob*> (child))
+            sections["knob " + juce::String (knob->getY())] = child->getBounds();
     }
 
     EXPECT_EQ (sections["preset bar"], juce::Rectangle<int> (620, 19, 440, 24));
@@ -237,8 +248,10 @@ TEST_F (EditorShell, TabsSwitchBetweenModulatorsAndGrid)
     GridView* grid = nullptr;
     for (auto* child : p.getChildren())
     {
-        if (auto* m = dynamic_cast<ModulatorSection*> (child)) modulators = m;
-        if (auto* g = dynamic_cast<GridView*> (child)) grid = g;
+        if (auto* m = dynamic_cast<ModulatorSection*> (child))
+            modulators = m;
+        if (auto* g = dynamic_cast<GridView*> (child))
+            grid = g;
     }
     ASSERT_TRUE (modulatorsTab != nullptr && gridTab != nullptr && modulators != nullptr && grid != nullptr);
 
@@ -464,9 +477,9 @@ TEST_F (EditorShell, ARememberedNewerReleaseShowsItsBannerAtOnce)
 // A heavy render, so release builds only.
 TEST_F (EditorShell, GalleryAtTheDefaultScaleAnd125)
 {
-   #if JUCE_DEBUG
+#if JUCE_DEBUG
     GTEST_SKIP() << "rendered in release builds";
-   #endif
+#endif
     tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
                                   { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
     openEditor();

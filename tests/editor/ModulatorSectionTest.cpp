@@ -39,7 +39,7 @@ struct ModulatorSectionTest : ::testing::Test
     TarnwellLookAndFeel lookAndFeel;
     ProcessorDriver driver;
     TarnwellAudioProcessor& processor = driver.processor;
-    HostListener host{ processor };
+    HostListener host { processor };
     std::unique_ptr<ModulatorSection> section;
 };
 } // namespace
@@ -93,23 +93,25 @@ TEST_F (ModulatorSectionTest, ModeButtonsSwapTheControlsAndTheirPlaces)
     section->refresh();
 
     const auto xOf = [this] (const char* id)
-    { return child (id).isVisible() ? child (id).getX() : -1; };
+    {
+        return child (id).isVisible() ? child (id).getX() : -1;
+    };
     const auto layoutNow = [&]
     {
-        return std::vector<int>{ xOf ("shapeMenu"), xOf ("stepsMenu"), xOf ("rateMenu"), xOf ("smoothKnob"), xOf ("swingKnob"), xOf ("phaseKnob") };
+        return std::vector<int> { xOf ("shapeMenu"), xOf ("stepsMenu"), xOf ("rateMenu"), xOf ("smoothKnob"), xOf ("swingKnob"), xOf ("phaseKnob") };
     };
 
-    EXPECT_EQ (layoutNow(), (std::vector<int>{ 264, -1, 400, 492, -1, 560 }));
+    EXPECT_EQ (layoutNow(), (std::vector<int> { 264, -1, 400, 492, -1, 560 }));
     EXPECT_EQ (child ("lfoButton").getBounds(), juce::Rectangle<int> (140, 78, 54, 24));
     EXPECT_EQ (child ("stepsButton").getBounds(), juce::Rectangle<int> (198, 78, 54, 24));
     EXPECT_EQ (child ("followXyButton").getBounds(), juce::Rectangle<int> (194, 106, 112, 20));
 
     child<juce::Button> ("stepsButton").onClick();
     section->refresh();
-    EXPECT_EQ (layoutNow(), (std::vector<int>{ -1, 264, 332, 424, 492, 560 }));
+    EXPECT_EQ (layoutNow(), (std::vector<int> { -1, 264, 332, 424, 492, 560 }));
     EXPECT_TRUE (child<juce::Button> ("stepsButton").getToggleState());
     EXPECT_FALSE (child<juce::Button> ("lfoButton").getToggleState());
-    EXPECT_EQ (host.beginCounts(), (std::map<int, int>{ { tw::modParam (0, tw::modMode), 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { tw::modParam (0, tw::modMode), 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 
@@ -165,7 +167,7 @@ TEST_F (ModulatorSectionTest, TabsShowTheXySpeedAndTheMeterOfAPlayingModulator)
     setPlain (processor, tw::modParam (1, tw::modMode), 1.0f);
     EXPECT_EQ (section->getTab (1).describeMode(), "STEPS  1 Bar");
 
-    for (const auto& [output, lit] : { std::pair{ 0.5f, 6 }, std::pair{ 0.0f, 0 }, std::pair{ 1.0f, 12 }, std::pair{ 0.54f, 6 } })
+    for (const auto& [output, lit] : { std::pair { 0.5f, 6 }, std::pair { 0.0f, 0 }, std::pair { 1.0f, 12 }, std::pair { 0.54f, 6 } })
     {
         processor.modulatorOutputs[1] = output;
         EXPECT_EQ (section->getTab (1).litMeterSegments(), lit) << output;

@@ -50,7 +50,9 @@ protected:
         auto knob = std::make_unique<Knob> (*processor, paramIndex, "CAPTION", tw::getEffectColour (0));
         install (*knob, width, height);
         knob->onShowModulator = [this] (int modulator)
-        { shownModulators.push_back (modulator); };
+        {
+            shownModulators.push_back (modulator);
+        };
         return knob;
     }
 
@@ -99,7 +101,7 @@ TEST_F (KnobTest, ModulationMenuListsSourcesRemovalAndTheLock)
     EXPECT_EQ (headersOf (menu), juce::StringArray ("MIX"));
 
     const auto items = itemsOf (menu);
-    const std::vector<std::tuple<int, juce::String, bool>> expected{
+    const std::vector<std::tuple<int, juce::String, bool>> expected {
         { 1, "Modulate with Mod 1", false },
         { 2, "Modulate with Mod 2", true },
         { 3, "Modulate with Mod 3", false },
@@ -132,19 +134,21 @@ TEST_F (KnobTest, MenuResultsToggleRoutesClearThemAndLock)
 {
     auto knob = makeKnob (tw::filter_cutoff);
     const auto depthOf = [this] (int route)
-    { return value (tw::routeParam (route, tw::routeDepth)); };
+    {
+        return value (tw::routeParam (route, tw::routeDepth));
+    };
 
     // Mod 2: added at depth 50, and the modulator section is asked to show Mod 2.
     knob->handleModulationMenuResult (2);
     const auto route = processor->findRoute (1, tw::filter_cutoff);
     ASSERT_GE (route, 0);
     EXPECT_FLOAT_EQ (depthOf (route), 50.0f);
-    EXPECT_EQ (shownModulators, std::vector<int>{ 1 });
+    EXPECT_EQ (shownModulators, std::vector<int> { 1 });
 
     // Again: removed, and Mod 2 is shown again.
     knob->handleModulationMenuResult (2);
     EXPECT_EQ (processor->findRoute (1, tw::filter_cutoff), -1);
-    EXPECT_EQ (shownModulators, (std::vector<int>{ 1, 1 }));
+    EXPECT_EQ (shownModulators, (std::vector<int> { 1, 1 }));
 
     // X adds a route from source 4 without switching the modulator section.
     knob->handleModulationMenuResult (5);
@@ -181,7 +185,7 @@ TEST_F (KnobTest, FullRouteTableOnlyShowsTheModulator)
     auto knob = makeKnob (tw::filter_cutoff);
     knob->handleModulationMenuResult (3);
     EXPECT_EQ (processor->findRoute (2, tw::filter_cutoff), -1);
-    EXPECT_EQ (shownModulators, std::vector<int>{ 2 });
+    EXPECT_EQ (shownModulators, std::vector<int> { 2 });
 }
 
 TEST_F (KnobTest, RingAndPadlockFollowTheProcessorAtRefresh)
@@ -192,7 +196,9 @@ TEST_F (KnobTest, RingAndPadlockFollowTheProcessorAtRefresh)
     const auto ring = knob->getRingGeometry();
     const auto padlock = juce::Point<float> ((float) knob->getWidth() - 8.0f, 10.0f);
     const auto modColour = [] (int source)
-    { return tw::getModulatorColour (source); };
+    {
+        return tw::getModulatorColour (source);
+    };
 
     // Two routes: Mod 3 and Y. The ring takes the lower source's colour; the span is both depths.
     processor->setRoute (0, 5, tw::mix, 10.0f);
@@ -239,10 +245,10 @@ TEST_F (KnobTest, AMovingDotRepaintsOnlyWhereItWasAndIs)
     {
         const auto before = snapshot (*knob);
         const auto areas = tw::test::recordRepaints (*knob, [&]
-            {
-                processor->modulatedValues[(size_t) tw::mix] = value;
-                knob->refreshModulation();
-            });
+                                                     {
+                                                         processor->modulatedValues[(size_t) tw::mix] = value;
+                                                         knob->refreshModulation();
+                                                     });
         EXPECT_EQ (tw::test::countChangesOutside (before, snapshot (*knob), areas), 0) << value;
         EXPECT_EQ (areas.size(), 2u) << value;
 
@@ -253,7 +259,9 @@ TEST_F (KnobTest, AMovingDotRepaintsOnlyWhereItWasAndIs)
     // A new depth moves the span: the whole knob.
     processor->setRoute (0, 0, tw::mix, 10.0f);
     const auto areas = tw::test::recordRepaints (*knob, [&]
-        { knob->refreshModulation(); });
+                                                 {
+                                                     knob->refreshModulation();
+                                                 });
     ASSERT_EQ (areas.size(), 1u);
     EXPECT_TRUE (areas.front().contains (knob->getLocalBounds()));
 }
@@ -291,8 +299,8 @@ TEST_F (KnobTest, DragsTurnWithTheLeftButtonOnlyAndResetsReturnToTheDefault)
 
     drag (slider, centre, { centre.translated (0, -30), centre.translated (0, -60) });
     EXPECT_GT (value (tw::filter_resonance), before + 10.0f);
-    EXPECT_EQ (gestures.begins, std::vector<int>{ tw::filter_resonance });
-    EXPECT_EQ (gestures.ends, std::vector<int>{ tw::filter_resonance });
+    EXPECT_EQ (gestures.begins, std::vector<int> { tw::filter_resonance });
+    EXPECT_EQ (gestures.ends, std::vector<int> { tw::filter_resonance });
 
     slider.mouseDoubleClick (mouseEvent (slider, centre, centre));
     EXPECT_FLOAT_EQ (value (tw::filter_resonance), 20.0f);
@@ -313,10 +321,10 @@ TEST_F (KnobTest, KnobDeletedMidDragEndsItsGesture)
 
     slider.mouseDown (mouseEvent (slider, centre, centre));
     slider.mouseDrag (mouseEvent (slider, centre.translated (0, -20), centre));
-    ASSERT_EQ (gestures.begins, std::vector<int>{ tw::delay_feedback });
+    ASSERT_EQ (gestures.begins, std::vector<int> { tw::delay_feedback });
     knob.reset();
 
-    EXPECT_EQ (gestures.ends, std::vector<int>{ tw::delay_feedback });
+    EXPECT_EQ (gestures.ends, std::vector<int> { tw::delay_feedback });
 }
 
 TEST_F (KnobTest, CaptionSitsAboveTheSlider)
@@ -342,8 +350,8 @@ TEST_F (ParamMenuTest, SelectionFollowsTheParameterAndPicksAreOneGesture)
     ParamMenu type (*processor, tw::filter_type, { "Low Pass", "High Pass", "Band Pass" }, 0);
     type.setSelectedId (3, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (value (tw::filter_type), 2.0f);
-    EXPECT_EQ (gestures.begins, std::vector<int>{ tw::filter_type });
-    EXPECT_EQ (gestures.ends, std::vector<int>{ tw::filter_type });
+    EXPECT_EQ (gestures.begins, std::vector<int> { tw::filter_type });
+    EXPECT_EQ (gestures.ends, std::vector<int> { tw::filter_type });
 
     // A value outside the items leaves nothing selected.
     ParamMenu shortList (*processor, tw::grid_length, { "1", "2" }, 1);

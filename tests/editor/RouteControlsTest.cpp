@@ -122,7 +122,7 @@ TEST_F (RouteRowTest, TextsShowTheSourceOnlyForXAndY)
     auto row = makeRow (4);
     EXPECT_EQ (row->getRemoveButton().getButtonText(), "x");
     EXPECT_EQ (row->getDepthSlider().findColour (juce::Slider::trackColourId),
-        tw::getModulatorColour (1).withAlpha ((juce::uint8) 0x8c));
+               tw::getModulatorColour (1).withAlpha ((juce::uint8) 0x8c));
     EXPECT_DOUBLE_EQ (row->getDepthSlider().getValue(), 30.0);
 }
 
@@ -185,8 +185,8 @@ TEST_F (RouteRowTest, DepthDragIsOneGestureAndARebuildMidDragEndsIt)
 
     drag (bar, centre, { centre.translated (10, 0), centre.translated (25, 0) });
     EXPECT_GT (value (depth), 10.0f);
-    EXPECT_EQ (gestures.begins, std::vector<int>{ depth });
-    EXPECT_EQ (gestures.ends, std::vector<int>{ depth });
+    EXPECT_EQ (gestures.begins, std::vector<int> { depth });
+    EXPECT_EQ (gestures.ends, std::vector<int> { depth });
 
     bar.mouseDoubleClick (mouseEvent (bar, centre, centre));
     EXPECT_FLOAT_EQ (value (depth), 50.0f);
@@ -197,7 +197,7 @@ TEST_F (RouteRowTest, DepthDragIsOneGestureAndARebuildMidDragEndsIt)
     bar.mouseDown (mouseEvent (bar, centre, centre));
     bar.mouseDrag (mouseEvent (bar, centre.translated (-15, 0), centre));
     row = makeRow (5);
-    EXPECT_EQ (gestures.begins, std::vector<int>{ depth });
-    EXPECT_EQ (gestures.ends, std::vector<int>{ depth });
+    EXPECT_EQ (gestures.begins, std::vector<int> { depth });
+    EXPECT_EQ (gestures.ends, std::vector<int> { depth });
 }
 } // namespace

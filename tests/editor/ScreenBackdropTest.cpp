@@ -104,9 +104,9 @@ TEST_F (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChan
     };
 
     // Steps (a lit column per step), a changed level, and an LFO with its NOW text.
-    for (const auto& stage : { Stage{ "steps", tw::modParam (m, tw::modRate), 3.0f },
-             Stage{ "level changed", tw::modParam (m, tw::modStepLevel0 + 4), 30.0f },
-             Stage{ "lfo", tw::modParam (m, tw::modMode), 0.0f } })
+    for (const auto& stage : { Stage { "steps", tw::modParam (m, tw::modRate), 3.0f },
+                               Stage { "level changed", tw::modParam (m, tw::modStepLevel0 + 4), 30.0f },
+                               Stage { "lfo", tw::modParam (m, tw::modMode), 0.0f } })
     {
         setPlain (processor, stage.param, stage.value);
 

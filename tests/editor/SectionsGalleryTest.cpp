@@ -77,13 +77,17 @@ TEST_F (SectionsGallery, ModulatorSectionInStepsAndLfoMode)
 {
     Themed<ModulatorSection> section (lookAndFeel, 1224, 384, processor);
     playTicks (40, [&]
-        { section.component.refresh(); });
+               {
+                   section.component.refresh();
+               });
     write (section.component, "modulator-section-steps.png");
     write (section.component, "modulator-section-steps@1.25x.png", 1.25f);
 
     section.component.selectModulator (1);
     playTicks (40, [&]
-        { section.component.refresh(); });
+               {
+                   section.component.refresh();
+               });
     write (section.component, "modulator-section-lfo.png");
 }
 
@@ -100,7 +104,9 @@ TEST_F (SectionsGallery, StepEditorInEveryLfoShape)
         setPlain (processor, tw::modParam (1, tw::modShape), (float) shape);
         Themed<StepEditor> editor (lookAndFeel, width, height, processor, 1);
         playTicks (30, [&]
-            { editor.component.advanceTrail(); });
+                   {
+                       editor.component.advanceTrail();
+                   });
         g.drawImageAt (snapshot (editor.component), 0, shape * height);
     }
 
@@ -111,7 +117,9 @@ TEST_F (SectionsGallery, BusyGridWithTheRunningStep)
 {
     Themed<GridView> grid (lookAndFeel, 1224, 384, processor);
     playTicks (5, [&]
-        { grid.component.refreshGridStep(); });
+               {
+                   grid.component.refreshGridStep();
+               });
     write (grid.component, "grid-busy.png");
     write (grid.component, "grid-busy@1.25x.png", 1.25f);
 }
@@ -120,7 +128,9 @@ TEST_F (SectionsGallery, XyPadWithItsTrailAndRoutes)
 {
     Themed<XYPad> pad (lookAndFeel, 236, 384, processor);
     playTicks (20, [&]
-        { pad.component.refresh(); });
+               {
+                   pad.component.refresh();
+               });
     write (pad.component, "xy-pad-trail.png");
     write (pad.component, "xy-pad-trail@1.25x.png", 1.25f);
 }

@@ -18,8 +18,16 @@ class RepaintRecorder final : public juce::CachedComponentImage
 {
 public:
     void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { areas.push_back ({ 0, 0, 1 << 16, 1 << 16 }); return true; }
-    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+    bool invalidateAll() override
+    {
+        areas.push_back ({ 0, 0, 1 << 16, 1 << 16 });
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
     void releaseResources() override {}
 
     std::vector<juce::Rectangle<int>> areas;
@@ -31,7 +39,7 @@ std::vector<juce::Rectangle<int>> recordRepaints (juce::Component& component, Ch
 {
     auto* recorder = new RepaintRecorder();
     component.setCachedComponentImage (recorder); // owned by the component from here
-    recorder->areas.clear();                     // installing it repaints
+    recorder->areas.clear();                      // installing it repaints
     change();
     auto areas = recorder->areas;
     component.setCachedComponentImage (nullptr);
@@ -47,7 +55,9 @@ inline int countChangesOutside (const juce::Image& before, const juce::Image& af
         for (int x = 0; x < before.getWidth(); ++x)
             if (before.getPixelAt (x, y) != after.getPixelAt (x, y)
                 && std::none_of (areas.begin(), areas.end(), [x, y] (const auto& area)
-                    { return area.contains (x, y); }))
+                                 {
+                                     return area.contains (x, y);
+                                 }))
                 ++count;
 
     return count;

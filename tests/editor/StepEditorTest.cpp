@@ -86,7 +86,7 @@ TEST_F (StepEditorTest, LevelDragFillsTheStepsItCrossesInsideTheLengthAndOpensOn
     }
 
     // The second drag event wrote step 7 again: still one gesture for it.
-    EXPECT_EQ (host.beginCounts(), (std::map<int, int>{ { levelParam (5), 1 }, { levelParam (6), 1 }, { levelParam (7), 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { levelParam (5), 1 }, { levelParam (6), 1 }, { levelParam (7), 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 
@@ -186,7 +186,7 @@ TEST_F (StepEditorTest, StepMenuHasTheStepsShapeTickedAndOpensOnRightClick)
 
     EXPECT_EQ (texts[0], "STEP 3");
     EXPECT_EQ (texts.joinIntoString ("|"), "STEP 3|Square|Ramp Down|Ramp Up|Curve|Glide||All steps|Pattern");
-    EXPECT_EQ (ticked, juce::Array<int>{ 4 });
+    EXPECT_EQ (ticked, juce::Array<int> { 4 });
 
     mouse.press (onBar (2, 0.5f), true);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
@@ -324,8 +324,8 @@ TEST_F (StepEditorTest, APlayingTickRepaintsOnlyWhatMovedUnlessThePictureChanged
     };
 
     // Steps at 1/8 and an LFO of two bars: the trail covers part of the bars.
-    for (const auto& c : { Case{ "steps", 1.0f, 6.0f, levelParam (3), 90.0f },
-             Case{ "lfo", 0.0f, 13.0f, tw::modParam (modulator, tw::modShape), 2.0f } })
+    for (const auto& c : { Case { "steps", 1.0f, 6.0f, levelParam (3), 90.0f },
+                           Case { "lfo", 0.0f, 13.0f, tw::modParam (modulator, tw::modShape), 2.0f } })
     {
         setPlain (processor, tw::modParam (modulator, tw::modMode), c.mode);
         setPlain (processor, tw::modParam (modulator, tw::modRate), c.rate);
@@ -356,7 +356,7 @@ TEST_F (StepEditorTest, APlayingTickRepaintsOnlyWhatMovedUnlessThePictureChanged
             for (const auto& area : repainted)
                 repaintedPixels += area.getWidth() * area.getHeight();
 
-            if (!areas.empty() && repaintedPixels < editor.getWidth() * editor.getHeight() / 2)
+            if (! areas.empty() && repaintedPixels < editor.getWidth() * editor.getHeight() / 2)
                 ++narrowTicks;
         }
 

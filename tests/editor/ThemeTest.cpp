@@ -49,7 +49,10 @@ SeamMeasure measureSeam (const juce::Image& image, bool vertical)
 {
     const auto along = vertical ? image.getHeight() : image.getWidth();
     const auto across = vertical ? image.getWidth() : image.getHeight();
-    const auto at = [&] (int a, int b) { return vertical ? signedAlpha (image, b, a) : signedAlpha (image, a, b); };
+    const auto at = [&] (int a, int b)
+    {
+        return vertical ? signedAlpha (image, b, a) : signedAlpha (image, a, b);
+    };
 
     SeamMeasure m;
     for (int b = 0; b < across; ++b)
@@ -103,9 +106,9 @@ TEST (UiTypeface, IsParsedOnceAndSharedByEveryFont)
     EXPECT_EQ (large.getTypefacePtr().get(), first.get());
     EXPECT_FLOAT_EQ (small.getHeight(), 12.0f);
     EXPECT_FLOAT_EQ (large.getHeight(), 14.0f);
-   #if ! JUCE_WINDOWS // JUCE's Windows typeface from memory keeps an empty style name
+#if ! JUCE_WINDOWS // JUCE's Windows typeface from memory keeps an empty style name
     EXPECT_TRUE (small.isBold());
-   #endif
+#endif
 }
 
 TEST (UiTypeface, HasGlyphsForEveryCharacterTheEditorWrites)
@@ -203,11 +206,16 @@ TEST (Surfaces, CardShowsAccentBarAndScrewsOnlyWhenAsked)
     // A point on the screw head at (28, 28), clear of its turned slot.
     const juce::Point<int> onScrew (29, 26);
 
-    struct Case { bool bar, screws; };
+    struct Case
+    {
+        bool bar, screws;
+    };
     for (const auto c : { Case { false, false }, Case { true, false }, Case { false, true }, Case { true, true } })
     {
         const auto image = paintImage (200, 140, [&] (juce::Graphics& g)
-                                       { tw::drawCard (g, area, accent, c.bar, c.screws, 6.0f); });
+                                       {
+                                           tw::drawCard (g, area, accent, c.bar, c.screws, 6.0f);
+                                       });
 
         EXPECT_EQ (tw::test::hasColourNear (image, barCentre, accent, 0, 30), c.bar) << "bar " << c.bar;
 
@@ -248,7 +256,10 @@ TEST (Surfaces, GlowStrokeIsSolidOnItsPathAndFadesAround)
     line.startNewSubPath (10.0f, 20.0f);
     line.lineTo (90.0f, 20.0f);
 
-    const auto image = paintImage (100, 40, [&] (juce::Graphics& g) { tw::drawGlowStroke (g, line, colour, 2.0f); });
+    const auto image = paintImage (100, 40, [&] (juce::Graphics& g)
+                                   {
+                                       tw::drawGlowStroke (g, line, colour, 2.0f);
+                                   });
 
     EXPECT_EQ (image.getPixelAt (50, 20).getAlpha(), 255);
     const auto glow = image.getPixelAt (50, 24).getAlpha();

@@ -46,16 +46,16 @@ TEST_F (XYPadTest, PressInsideFollowsTheMouseClampedAndReleaseOutsideEndsBothGes
 
     mouse.release ({ -500.0f, 900.0f });
     EXPECT_EQ (x(), 100.0f) << "the release does not move the point";
-    EXPECT_EQ (host.beginCounts(), (std::map<int, int>{ { tw::xy_x, 1 }, { tw::xy_y, 1 } }));
+    EXPECT_EQ (host.beginCounts(), (std::map<int, int> { { tw::xy_x, 1 }, { tw::xy_y, 1 } }));
     EXPECT_TRUE (host.allClosed());
 }
 
 TEST_F (XYPadTest, PressesOutsideThePadChangeNothingEvenWhenDraggedOntoIt)
 {
-    for (const auto start : { juce::Point<float> (100.0f, 20.0f), // header
-             juce::Point<float> (120.0f, 224.0f),                 // zone labels
-             juce::Point<float> (100.0f, 300.0f),                 // below the pad
-             juce::Point<float> (10.0f, 100.0f) })                // left margin
+    for (const auto start : { juce::Point<float> (100.0f, 20.0f),   // header
+                              juce::Point<float> (120.0f, 224.0f),  // zone labels
+                              juce::Point<float> (100.0f, 300.0f),  // below the pad
+                              juce::Point<float> (10.0f, 100.0f) }) // left margin
     {
         mouse.press (start);
         mouse.drag ({ 60.0f, 100.0f });

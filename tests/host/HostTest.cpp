@@ -83,7 +83,12 @@ TEST_F (HostedPlugin, ShowsAllParametersInTableOrder)
     ASSERT_NE (instance->getBypassParameter(), nullptr);
     EXPECT_EQ (instance->getBypassParameter(), params[263]);
 
-    struct Expected { int index; const char* id; const char* name; };
+    struct Expected
+    {
+        int index;
+        const char* id;
+        const char* name;
+    };
     const Expected rows[] = {
         { 0, "input_gain", "Input" },
         { 5, "filter_cutoff", "Filter Cutoff" },
@@ -106,15 +111,20 @@ TEST_F (HostedPlugin, ShowsAllParametersInTableOrder)
     }
 
     // Defaults as the host reads them (normalised).
-    EXPECT_NEAR (params[1]->getDefaultValue(), 1.0f, 1.0e-6f);   // mix 100 %
-    EXPECT_NEAR (params[5]->getDefaultValue(), 0.5f, 1.0e-4f);   // cutoff 1 kHz sits mid-range
+    EXPECT_NEAR (params[1]->getDefaultValue(), 1.0f, 1.0e-6f);          // mix 100 %
+    EXPECT_NEAR (params[5]->getDefaultValue(), 0.5f, 1.0e-4f);          // cutoff 1 kHz sits mid-range
     EXPECT_NEAR (params[2]->getDefaultValue(), 24.0f / 36.0f, 1.0e-6f); // output 0 dB
 }
 
 TEST_F (HostedPlugin, IntegerParametersAreSteppedWithTheirRealStepCount)
 {
     const auto& params = instance->getParameters();
-    struct Expected { int index; int steps; const char* textAtTop; };
+    struct Expected
+    {
+        int index;
+        int steps;
+        const char* textAtTop;
+    };
     const Expected rows[] = {
         { 44, 16, "16" },     // grid_length 1..16
         { 58, 16, "16" },     // mod1_length 1..16
@@ -152,7 +162,8 @@ TEST_F (HostedPlugin, ValueTextsChooseTheirUnitAfterRounding)
                 ASSERT_LT (number, 1000.0) << text;
             else if (text.endsWith (" kHz"))
                 ASSERT_TRUE (number >= 10.0 ? text.fromLastOccurrenceOf (".", false, false).length() == 5
-                                            : text.fromLastOccurrenceOf (".", false, false).length() == 6) << text;
+                                            : text.fromLastOccurrenceOf (".", false, false).length() == 6)
+                    << text;
             else if (text.endsWith (" /s") && number >= 10.0)
                 ASSERT_FALSE (text.endsWith (".0 /s")) << text; // tenths only below 10
         }
@@ -303,9 +314,9 @@ TEST_F (HostedPlugin, EditorOpensResizesAndClosesTwentyTimes)
 
 int main (int argc, char** argv)
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     tw::test::installLenientX11ErrorHandler();
-   #endif
+#endif
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new HostEnvironment());
     return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
+#include "presets/FactoryPresets.h"
 #include "core/PluginProcessor.h"
 #include "presets/FactoryPresetData.h"
-#include "presets/FactoryPresets.h"
 #include "presets/PresetFiles.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -16,28 +16,13 @@ using Names = std::vector<const char*>;
 const std::vector<std::pair<const char*, Names>>& expectedPresets()
 {
     static const std::vector<std::pair<const char*, Names>> presets {
-        { "Gates", { "Breathing Gate", "Classic 1-16 Gate", "Crushed Accent Gate", "Ghost Notes Gate", "Half-Time Glide Gate",
-                     "Offbeat Pump", "Sidechain Pump", "Sidechain Wash", "Stereo Chopper", "Stereo Ping Gate", "Swing Gate 62",
-                     "Trance Gate Pluck", "Tresillo Chop", "Triplet Slicer", "XY Gate Morph", "XY Gate Rider" } },
-        { "Rhythmic", { "Acid Wobble", "Band Pass Walker", "Dub Siren Delay", "Echo Swell", "Filter Sequence", "Funky Envelope",
-                        "Glide Bass Filter", "Hat Shredder", "Offbeat Echoes", "Resonant Steps", "Stepped Sample Rate",
-                        "Swung Hi-Pass", "Tarnwell Machine", "Triplet Auto-Pan", "Wah Chords", "XY Filter Dance" } },
-        { "Glitch", { "Beat Repeat Bar End", "Bit Shatter", "Broken Machine", "Glitch Grains", "Glitch Machine",
-                      "Pitch Drop Repeats", "Pitch Stutter Riser", "Random Reverse", "Ratchet Rolls", "Reverse Glitches",
-                      "Reverse Snares", "Stutter Fills", "Stutter Roll Down", "Tape Glitch Bar", "XY Glitch Pad" } },
-        { "Lo-Fi", { "8-Bit Arcade", "Bit Sweep", "Bitcrush Climb", "Broken Cassette", "Cassette Wobble", "Crushed Offbeats",
-                     "Downsampled Dreams", "Dusty Delay", "Dusty Vinyl", "Lo-Fi Gate", "Radio Tuning", "SP Sampler 26k",
-                     "Sampler 12-Bit", "Telephone Line" } },
-        { "Space", { "Ambient Smear", "Bar End Wash", "Big Hall Swells", "Dotted Dub", "Echo Chamber", "Gated Plate",
-                     "Gated Reverb", "Infinite Hall", "Ping Pong Dotted", "Shimmer Space", "Spacious Filter Swell",
-                     "Triplet Ping Pong", "Washed Out", "XY Space Morph" } },
-        { "Textures", { "Both Ways Swarm", "Crushed Grains", "Feedback Bloom", "Glass Particles", "Grain Cloud", "Grain Stepper",
-                        "Granular Choir", "Octave Down Haze", "Pitch Walk Grains", "Reverse Cloud", "Reverse Grain Wash",
-                        "Shimmer Grains", "Sub Grains", "Tidal Texture", "XY Cloud Control", "XY Grain Portal" } },
-        { "Transitions", { "8 Bar Riser", "Build-Up Stutter", "Downlifter", "Filter Riser 4 Bars", "Gate Accelerator",
-                           "Glitch Breakdown", "Lo-Fi Fade Out", "Pre-Drop Filter Dive", "Reverse Riser 2 Bars",
-                           "Reverse Swell Into Drop", "Snare Roll Builder", "Tape Stop Every 4 Bars", "Tape Stop Every 8 Bars",
-                           "Washout Exit", "XY Build Machine" } },
+        { "Gates", { "Breathing Gate", "Classic 1-16 Gate", "Crushed Accent Gate", "Ghost Notes Gate", "Half-Time Glide Gate", "Offbeat Pump", "Sidechain Pump", "Sidechain Wash", "Stereo Chopper", "Stereo Ping Gate", "Swing Gate 62", "Trance Gate Pluck", "Tresillo Chop", "Triplet Slicer", "XY Gate Morph", "XY Gate Rider" } },
+        { "Rhythmic", { "Acid Wobble", "Band Pass Walker", "Dub Siren Delay", "Echo Swell", "Filter Sequence", "Funky Envelope", "Glide Bass Filter", "Hat Shredder", "Offbeat Echoes", "Resonant Steps", "Stepped Sample Rate", "Swung Hi-Pass", "Tarnwell Machine", "Triplet Auto-Pan", "Wah Chords", "XY Filter Dance" } },
+        { "Glitch", { "Beat Repeat Bar End", "Bit Shatter", "Broken Machine", "Glitch Grains", "Glitch Machine", "Pitch Drop Repeats", "Pitch Stutter Riser", "Random Reverse", "Ratchet Rolls", "Reverse Glitches", "Reverse Snares", "Stutter Fills", "Stutter Roll Down", "Tape Glitch Bar", "XY Glitch Pad" } },
+        { "Lo-Fi", { "8-Bit Arcade", "Bit Sweep", "Bitcrush Climb", "Broken Cassette", "Cassette Wobble", "Crushed Offbeats", "Downsampled Dreams", "Dusty Delay", "Dusty Vinyl", "Lo-Fi Gate", "Radio Tuning", "SP Sampler 26k", "Sampler 12-Bit", "Telephone Line" } },
+        { "Space", { "Ambient Smear", "Bar End Wash", "Big Hall Swells", "Dotted Dub", "Echo Chamber", "Gated Plate", "Gated Reverb", "Infinite Hall", "Ping Pong Dotted", "Shimmer Space", "Spacious Filter Swell", "Triplet Ping Pong", "Washed Out", "XY Space Morph" } },
+        { "Textures", { "Both Ways Swarm", "Crushed Grains", "Feedback Bloom", "Glass Particles", "Grain Cloud", "Grain Stepper", "Granular Choir", "Octave Down Haze", "Pitch Walk Grains", "Reverse Cloud", "Reverse Grain Wash", "Shimmer Grains", "Sub Grains", "Tidal Texture", "XY Cloud Control", "XY Grain Portal" } },
+        { "Transitions", { "8 Bar Riser", "Build-Up Stutter", "Downlifter", "Filter Riser 4 Bars", "Gate Accelerator", "Glitch Breakdown", "Lo-Fi Fade Out", "Pre-Drop Filter Dive", "Reverse Riser 2 Bars", "Reverse Swell Into Drop", "Snare Roll Builder", "Tape Stop Every 4 Bars", "Tape Stop Every 8 Bars", "Washout Exit", "XY Build Machine" } },
     };
     return presets;
 }
@@ -219,7 +204,8 @@ TEST (FactoryPresets, DesignsFollowTheirNames)
         const auto name = xml.getStringAttribute ("presetName");
         SCOPED_TRACE (name.toStdString());
 
-        const auto value = [&xml] (const char* id) {
+        const auto value = [&xml] (const char* id)
+        {
             const auto* param = xml.getChildByAttribute ("id", id);
             return param != nullptr ? param->getDoubleAttribute ("value") : (double) tw::getParamSpecs()[(size_t) indexOfId (id)].defaultValue;
         };
@@ -259,10 +245,11 @@ TEST (FactoryPresets, DesignsFollowTheirNames)
         }
     }
 
-    const auto octaveDown = juce::parseXML (juce::String::fromUTF8 ([] {
-        int size = 0;
-        return tw::presetResources::getNamedResource ("Octave_Down_Haze_twpreset", size);
-    }()));
+    const auto octaveDown = juce::parseXML (juce::String::fromUTF8 ([]
+                                                                    {
+                                                                        int size = 0;
+                                                                        return tw::presetResources::getNamedResource ("Octave_Down_Haze_twpreset", size);
+                                                                    }()));
     ASSERT_NE (octaveDown, nullptr);
     EXPECT_EQ (octaveDown->getChildByAttribute ("id", "grain_on")->getDoubleAttribute ("value"), 1.0);
     EXPECT_EQ (octaveDown->getChildByAttribute ("id", "grain_pitch")->getDoubleAttribute ("value"), -12.0);
@@ -311,28 +298,67 @@ TEST (FactoryPresets, ANewProcessorHoldsTheDefaultPreset)
 
     for (int e = 0; e < tw::numEffects; ++e)
     {
-        const auto expected = e == tw::fxStutter ? tw::GridEntry { 49152, true }
-                            : e == tw::fxReverse ? tw::GridEntry { 256, true }
-                                                 : tw::GridEntry {};
+        const auto expected = e == tw::fxStutter   ? tw::GridEntry { 49152, true }
+                              : e == tw::fxReverse ? tw::GridEntry { 256, true }
+                                                   : tw::GridEntry {};
         EXPECT_EQ (processor.getGridEntry (e), expected) << e;
     }
 
     std::map<juce::String, float> expected {
-        { "volume_on", 1 }, { "volume_level", 18 }, { "mod1_mode", 1 }, { "mod1_rate", 3 }, { "mod1_smooth", 6 },
-        { "filter_on", 1 }, { "filter_cutoff", 2600 }, { "filter_resonance", 38 },
-        { "mod2_mode", 0 }, { "mod2_shape", 6 }, { "mod2_rate", 12 }, { "mod2_xy", 0 },
-        { "drive_on", 1 }, { "drive_type", 3 }, { "drive_amount", 22 },
-        { "delay_on", 1 }, { "delay_time", 6 }, { "delay_feedback", 42 }, { "delay_pingpong", 100 }, { "delay_tone", 62 }, { "delay_mix", 8 },
-        { "mod3_mode", 1 }, { "mod3_rate", 3 }, { "mod3_smooth", 25 },
-        { "reverb_on", 1 }, { "reverb_size", 72 }, { "reverb_damping", 35 }, { "reverb_mix", 16 },
-        { "stutter_on", 1 }, { "stutter_length", 1 }, { "stutter_hold", 5 }, { "reverse_on", 1 }, { "reverse_length", 0 },
-        { "xy_x", 50 }, { "xy_y", 85 }, { "output_gain", 4 },
-        { "route01_source", 1 }, { "route01_target", 4 }, { "route01_depth", 100 },
-        { "route02_source", 2 }, { "route02_target", 1 }, { "route02_depth", 32 },
-        { "route03_source", 3 }, { "route03_target", 15 }, { "route03_depth", 32 },
-        { "route04_source", 5 }, { "route04_target", 2 }, { "route04_depth", 30 },
-        { "route05_source", 5 }, { "route05_target", 12 }, { "route05_depth", 25 },
-        { "route06_source", 6 }, { "route06_target", 18 }, { "route06_depth", 25 },
+        { "volume_on", 1 },
+        { "volume_level", 18 },
+        { "mod1_mode", 1 },
+        { "mod1_rate", 3 },
+        { "mod1_smooth", 6 },
+        { "filter_on", 1 },
+        { "filter_cutoff", 2600 },
+        { "filter_resonance", 38 },
+        { "mod2_mode", 0 },
+        { "mod2_shape", 6 },
+        { "mod2_rate", 12 },
+        { "mod2_xy", 0 },
+        { "drive_on", 1 },
+        { "drive_type", 3 },
+        { "drive_amount", 22 },
+        { "delay_on", 1 },
+        { "delay_time", 6 },
+        { "delay_feedback", 42 },
+        { "delay_pingpong", 100 },
+        { "delay_tone", 62 },
+        { "delay_mix", 8 },
+        { "mod3_mode", 1 },
+        { "mod3_rate", 3 },
+        { "mod3_smooth", 25 },
+        { "reverb_on", 1 },
+        { "reverb_size", 72 },
+        { "reverb_damping", 35 },
+        { "reverb_mix", 16 },
+        { "stutter_on", 1 },
+        { "stutter_length", 1 },
+        { "stutter_hold", 5 },
+        { "reverse_on", 1 },
+        { "reverse_length", 0 },
+        { "xy_x", 50 },
+        { "xy_y", 85 },
+        { "output_gain", 4 },
+        { "route01_source", 1 },
+        { "route01_target", 4 },
+        { "route01_depth", 100 },
+        { "route02_source", 2 },
+        { "route02_target", 1 },
+        { "route02_depth", 32 },
+        { "route03_source", 3 },
+        { "route03_target", 15 },
+        { "route03_depth", 32 },
+        { "route04_source", 5 },
+        { "route04_target", 2 },
+        { "route04_depth", 30 },
+        { "route05_source", 5 },
+        { "route05_target", 12 },
+        { "route05_depth", 25 },
+        { "route06_source", 6 },
+        { "route06_target", 18 },
+        { "route06_depth", 25 },
     };
 
     const float mod1Steps[] = { 100, 55, 100, 80, 30, 100, 65, 40, 100, 55, 100, 80, 30, 100, 90, 60 };

@@ -91,11 +91,11 @@ TEST_F (Favourites, HostileFilesReadAsNone)
     tw::getFavouritesFile().replaceWithText ("<FAVORITES><PRESET path=\"a\"/>" + juce::String::repeatedString ("<a>", 300000));
     EXPECT_TRUE (tw::readFavourites().isEmpty());
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     tw::getFavouritesFile().deleteFile();
     ASSERT_TRUE (tw::test::makeNamedPipe (tw::getFavouritesFile()));
     EXPECT_TRUE (tw::readFavourites().isEmpty()); // at once: nobody will ever write to it
-   #endif
+#endif
 }
 
 #if JUCE_LINUX

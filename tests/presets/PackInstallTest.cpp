@@ -136,7 +136,7 @@ TEST_F (PackInstall, ManifestNamesThePackWhenValid)
     const std::pair<const char*, const char*> cases[] = {
         { "<tarnwell_pack name=\"  Club  Pack \"/>", "Club  Pack" }, // root in any case, outer blanks trimmed
         { "<TARNWELL_PACK name=\"A/B\"/>", "AB" },
-        { "<TARNWELL_PACK name=\"   \"/>", "Fallback" },             // blank: the file name serves
+        { "<TARNWELL_PACK name=\"   \"/>", "Fallback" }, // blank: the file name serves
         { "<OTHER name=\"X\"/>", "Fallback" },
         { "not xml", "Fallback" },
     };
@@ -305,11 +305,11 @@ TEST_F (PackInstall, NeverWritesThroughALinkedFolder)
     packsFolder().getChildFile ("Linked").createDirectory();
     const bool linked = outside.createSymbolicLink (packsFolder().getChildFile ("Linked/Gates"), true);
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // Windows lets only privileged or developer-mode accounts create symbolic links.
     if (! linked)
         GTEST_SKIP() << "this account cannot create symbolic links";
-   #endif
+#endif
 
     ASSERT_TRUE (linked);
 
@@ -338,7 +338,9 @@ TEST_F (PackInstall, SizesAreJudgedOnTheBytesRead)
     bigManifest.writeRepeatedByte (' ', (size_t) limits.maxManifestBytes);
     bigManifest << "</TARNWELL_PACK>";
     EXPECT_EQ (install (writePack ("Small.twpack", { { "Pack.xml", bigManifest.getMemoryBlock() },
-                                                     { "Gates/A.twpreset", bytesOf (presetText) } }), limits), 1);
+                                                     { "Gates/A.twpreset", bytesOf (presetText) } }),
+                        limits),
+               1);
     EXPECT_EQ (packName, "Small");
 
     // The real limit is the pack format's 1 MiB a preset: one byte more is skipped unread.
@@ -400,7 +402,10 @@ TEST_F (PackInstall, MessageBoxesTellTheOutcome)
 {
     juce::Component owner;
     std::vector<juce::MessageBoxOptions> shown;
-    const auto capture = [&] (const juce::MessageBoxOptions& o) { shown.push_back (o); };
+    const auto capture = [&] (const juce::MessageBoxOptions& o)
+    {
+        shown.push_back (o);
+    };
 
     tw::installPackWithMessage (&owner, writePack ("One.twpack", { { "Gates/A.twpreset", bytesOf (presetText) } }), capture);
     tw::installPackWithMessage (&owner, writePack ("x.twpack", bytesOf ("hello")), capture);

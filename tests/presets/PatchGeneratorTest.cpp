@@ -1,5 +1,5 @@
-#include "core/PluginProcessor.h"
 #include "presets/PatchGenerator.h"
+#include "core/PluginProcessor.h"
 #include "presets/PresetApply.h"
 
 #include <gtest/gtest.h>
@@ -129,10 +129,18 @@ TEST_F (PatchGenerator, OneSeedGivesOnePatch)
 TEST_F (PatchGenerator, RandomPatchesKeepTheirRules)
 {
     const std::map<int, int> effectOfTouchable {
-        { filter_cutoff, filter_on }, { filter_resonance, filter_on }, { stutter_pitch, stutter_on },
-        { crush_bits, crush_on },     { crush_rate, crush_on },        { drive_amount, drive_on },
-        { grain_pitch, grain_on },    { grain_spray, grain_on },       { grain_mix, grain_on },
-        { delay_feedback, delay_on }, { delay_mix, delay_on },         { reverb_mix, reverb_on },
+        { filter_cutoff, filter_on },
+        { filter_resonance, filter_on },
+        { stutter_pitch, stutter_on },
+        { crush_bits, crush_on },
+        { crush_rate, crush_on },
+        { drive_amount, drive_on },
+        { grain_pitch, grain_on },
+        { grain_spray, grain_on },
+        { grain_mix, grain_on },
+        { delay_feedback, delay_on },
+        { delay_mix, delay_on },
+        { reverb_mix, reverb_on },
     };
     std::set<int> seenIngredientCounts;
 
@@ -140,7 +148,10 @@ TEST_F (PatchGenerator, RandomPatchesKeepTheirRules)
     {
         SCOPED_TRACE (seed);
         const auto s = randomPatch (seed);
-        const auto on = [&] (int index) { return s[index] > 0.5f; };
+        const auto on = [&] (int index)
+        {
+            return s[index] > 0.5f;
+        };
 
         EXPECT_EQ (s.name, "Random");
         EXPECT_TRUE (s.category.isEmpty() && s.pack.isEmpty());

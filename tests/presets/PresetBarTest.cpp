@@ -1,9 +1,9 @@
+#include "presets/PresetBar.h"
 #include "core/PluginProcessor.h"
 #include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 #include "presets/Favourites.h"
 #include "presets/PresetApply.h"
-#include "presets/PresetBar.h"
 #include "presets/PresetFiles.h"
 #include "presets/SaveDialog.h"
 #include "tests/support/GuiDriving.h"
@@ -30,8 +30,13 @@ protected:
         host.addAndMakeVisible (bar);
         bar.setBounds (host.getLocalBounds());
         bar.showMessageBox = [this] (const juce::MessageBoxOptions& options, std::function<void (int)> onResult)
-        { shown.push_back ({ options, std::move (onResult) }); };
-        bar.revealFolder = [this] (const juce::File& folder) { revealed = folder; };
+        {
+            shown.push_back ({ options, std::move (onResult) });
+        };
+        bar.revealFolder = [this] (const juce::File& folder)
+        {
+            revealed = folder;
+        };
     }
 
     ~PresetBarTest() override
@@ -365,7 +370,10 @@ TEST_F (PresetBarTest, SaveDialogWindowSavesWhatWasEntered)
     dialog->exitModalState (1);
 
     const auto file = tw::getPresetsFolder().getChildFile ("Glitch/From The Window.twpreset");
-    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return file.existsAsFile(); }));
+    EXPECT_TRUE (tw::test::dispatchUntil ([&]
+                                          {
+                                              return file.existsAsFile();
+                                          }));
     EXPECT_EQ (nameButton().getButtonText(), "GLITCH   From The Window");
 
     // A dialog still open when its bar goes is closed with it.
@@ -450,7 +458,10 @@ TEST_F (PresetBarTest, PackChooserInstallsTheChosenFile)
     browser->setFileName (pack.getFileName());
     box->exitModalState (1);
 
-    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return ! shown.empty(); }));
+    EXPECT_TRUE (tw::test::dispatchUntil ([&]
+                                          {
+                                              return ! shown.empty();
+                                          }));
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown[0].options.getMessage(), "Club: 1 presets.\n\nYou'll find them in the preset menu, under PRESET PACKS.");
 }

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-
 TEST (PresetFiles, PresetsFolderLiesUnderTheApplicationDataFolder)
 {
     tw::test::TemporaryHome home;
@@ -62,8 +61,8 @@ TEST (PresetFiles, PresetFileNamesStayInsideTheirFolder)
         { "A/B: C?", "AB C.twpreset" },
         { "Name with.dot", "Name with.dot.twpreset" },
         { "", nullptr },
-        { "?*:", nullptr },          // nothing legal left
-        { "~", nullptr },            // the home folder to JUCE
+        { "?*:", nullptr }, // nothing legal left
+        { "~", nullptr },   // the home folder to JUCE
         { "~/escape", nullptr },
         { ".hidden", nullptr },
         { "..", nullptr },
@@ -131,6 +130,8 @@ TEST (PresetFiles, AtomicReplaceWritesOnlyCompleteFiles)
 
     // No temporary files are left behind.
     EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories
-                                                                   | juce::File::ignoreHiddenFiles, "*"), 1);
+                                                                      | juce::File::ignoreHiddenFiles,
+                                                                  "*"),
+               1);
     EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }

@@ -1,8 +1,8 @@
+#include "presets/PresetList.h"
 #include "core/PluginProcessor.h"
 #include "presets/Favourites.h"
 #include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetList.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -163,12 +163,12 @@ TEST_F (PresetList, SteppingAnEmptyListDoesNothing)
 
 TEST_F (PresetList, MenuShowsFavouritesCategoriesPacksAndActions)
 {
-    addPreset ("Gates/Gate.twpreset");                // 0
-    addPreset ("Gates/Pulse.twpreset");               // 1
-    addPreset ("Space/Wide.twpreset");                // 2
-    addPreset ("Packs/Club/Glitch/Cut.twpreset");     // 3
-    addPreset ("Packs/Club/Space/Wide.twpreset");     // 4
-    addPreset ("Packs/Dust/Lo-Fi/Grit.twpreset");     // 5
+    addPreset ("Gates/Gate.twpreset");            // 0
+    addPreset ("Gates/Pulse.twpreset");           // 1
+    addPreset ("Space/Wide.twpreset");            // 2
+    addPreset ("Packs/Club/Glitch/Cut.twpreset"); // 3
+    addPreset ("Packs/Club/Space/Wide.twpreset"); // 4
+    addPreset ("Packs/Dust/Lo-Fi/Grit.twpreset"); // 5
     addPreset ("Packs/Empty/Other/None.twpreset");
 
     tw::setFavourite (tw::getPresetsFolder().getChildFile ("Packs/Club/Space/Wide.twpreset"), true);
@@ -208,10 +208,22 @@ TEST_F (PresetList, ChoicesActOnTheListTheMenuShowed)
 
     juce::StringArray calls;
     tw::PresetMenuActions actions;
-    actions.showSaveDialog = [&] { calls.add ("save"); };
-    actions.choosePackToInstall = [&] { calls.add ("install"); };
-    actions.revealFolder = [&] (const juce::File& f) { calls.add ("reveal " + f.getFileName()); };
-    actions.refreshDisplay = [&] { calls.add ("refresh"); };
+    actions.showSaveDialog = [&]
+    {
+        calls.add ("save");
+    };
+    actions.choosePackToInstall = [&]
+    {
+        calls.add ("install");
+    };
+    actions.revealFolder = [&] (const juce::File& f)
+    {
+        calls.add ("reveal " + f.getFileName());
+    };
+    actions.refreshDisplay = [&]
+    {
+        calls.add ("refresh");
+    };
 
     tw::presetMenuFinished (processor, captured, 100, actions);
     EXPECT_EQ (processor.getPresetName(), "B");
@@ -232,7 +244,10 @@ TEST_F (PresetList, ShowPresetsFolderCreatesItFirst)
 {
     bool revealed = false;
     tw::PresetMenuActions actions;
-    actions.revealFolder = [&] (const juce::File& f) { revealed = f.isDirectory(); };
+    actions.revealFolder = [&] (const juce::File& f)
+    {
+        revealed = f.isDirectory();
+    };
 
     ASSERT_FALSE (tw::getPresetsFolder().exists());
     tw::presetMenuFinished (processor, {}, 3, actions);

@@ -127,9 +127,18 @@ TEST_F (PresetOperations, SavingUnderAnExistingNameReplacesThatPreset)
 TEST_F (PresetOperations, UnsafeNamesAndUnknownCategoriesAreRefused)
 {
     const std::pair<const char*, const char*> refused[] = {
-        { "Beat", "Other" },   { "Beat", "" },        { "Beat", "../Gates" }, { "Beat", "~" },
-        { "Beat", "gates" },   { "", "Gates" },       { "?:*", "Gates" },     { "~", "Gates" },
-        { "~/x", "Gates" },    { ".hidden", "Gates" }, { "..", "Gates" },     { "../../x", "Gates" },
+        { "Beat", "Other" },
+        { "Beat", "" },
+        { "Beat", "../Gates" },
+        { "Beat", "~" },
+        { "Beat", "gates" },
+        { "", "Gates" },
+        { "?:*", "Gates" },
+        { "~", "Gates" },
+        { "~/x", "Gates" },
+        { ".hidden", "Gates" },
+        { "..", "Gates" },
+        { "../../x", "Gates" },
     };
 
     const auto nameBefore = processor.getPresetName();
@@ -194,18 +203,18 @@ TEST_F (PresetOperations, LoadingRepairsValuesItCannotUse)
 
     ASSERT_TRUE (processor.loadPresetFile (file));
 
-    EXPECT_FLOAT_EQ (plain (tw::P::filter_cutoff), 1000.0f);  // nan: default
-    EXPECT_FLOAT_EQ (plain (tw::P::delay_feedback), 40.0f);   // too large for a float: default
-    EXPECT_FLOAT_EQ (plain (tw::P::reverb_size), 60.0f);      // infinite: default
-    EXPECT_FLOAT_EQ (plain (tw::P::drive_amount), 0.0f);      // unreadable: 0
-    EXPECT_FLOAT_EQ (plain (tw::P::crush_bits), 1.0f);        // 0, clamped to the range
-    EXPECT_FLOAT_EQ (plain (tw::P::filter_type), 2.0f);       // snapped to Band Pass
-    EXPECT_FLOAT_EQ (plain (tw::P::volume_pan), -100.0f);     // clamped
-    EXPECT_FLOAT_EQ (plain (tw::P::output_gain), 12.0f);      // clamped
-    EXPECT_FLOAT_EQ (plain (tw::P::grain_size), 90.0f);       // no value: default
-    EXPECT_FLOAT_EQ (plain (tw::P::mix), 100.0f);             // not listed: default
-    EXPECT_FLOAT_EQ (plain (tw::P::volume_level), 33.0f);     // the first child with the id counts
-    EXPECT_FLOAT_EQ (plain (tw::P::grain_mix), 50.0f);        // an exponent no number has: default
+    EXPECT_FLOAT_EQ (plain (tw::P::filter_cutoff), 1000.0f); // nan: default
+    EXPECT_FLOAT_EQ (plain (tw::P::delay_feedback), 40.0f);  // too large for a float: default
+    EXPECT_FLOAT_EQ (plain (tw::P::reverb_size), 60.0f);     // infinite: default
+    EXPECT_FLOAT_EQ (plain (tw::P::drive_amount), 0.0f);     // unreadable: 0
+    EXPECT_FLOAT_EQ (plain (tw::P::crush_bits), 1.0f);       // 0, clamped to the range
+    EXPECT_FLOAT_EQ (plain (tw::P::filter_type), 2.0f);      // snapped to Band Pass
+    EXPECT_FLOAT_EQ (plain (tw::P::volume_pan), -100.0f);    // clamped
+    EXPECT_FLOAT_EQ (plain (tw::P::output_gain), 12.0f);     // clamped
+    EXPECT_FLOAT_EQ (plain (tw::P::grain_size), 90.0f);      // no value: default
+    EXPECT_FLOAT_EQ (plain (tw::P::mix), 100.0f);            // not listed: default
+    EXPECT_FLOAT_EQ (plain (tw::P::volume_level), 33.0f);    // the first child with the id counts
+    EXPECT_FLOAT_EQ (plain (tw::P::grain_mix), 50.0f);       // an exponent no number has: default
 
     EXPECT_EQ (processor.getPresetName(), "Repair");
     EXPECT_EQ (processor.getPresetCategory(), "Glitch");
@@ -351,7 +360,7 @@ TEST_F (PresetOperations, OutsideFilesThatCouldHangOrCrashAreRefused)
     const auto deep = writePreset ("Gates/Deep.twpreset", "<Tarnwell>" + juce::String::repeatedString ("<a>", 300000));
     EXPECT_FALSE (processor.loadPresetFile (deep));
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     const auto pipe = presets().getChildFile ("Gates/Pipe.twpreset");
     ASSERT_TRUE (tw::test::makeNamedPipe (pipe));
     EXPECT_FALSE (processor.loadPresetFile (pipe)); // at once: nobody will ever write to it
@@ -359,7 +368,7 @@ TEST_F (PresetOperations, OutsideFilesThatCouldHangOrCrashAreRefused)
     const auto zeros = presets().getChildFile ("Gates/Zeros.twpreset");
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeros, true));
     EXPECT_FALSE (processor.loadPresetFile (zeros));
-   #endif
+#endif
 
     EXPECT_EQ (processor.stateGeneration.load(), generation);
 }
@@ -372,7 +381,7 @@ TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)
 
     EXPECT_FALSE (presets().getChildFile ("User").exists());
 
-   #if ! JUCE_WINDOWS // there, the whole path's 260-character limit comes first
+#if ! JUCE_WINDOWS // there, the whole path's 260-character limit comes first
     // 125 two-byte characters fit the character limit but not 255 bytes: the
     // file name is shortened, the preset keeps its whole name.
     const auto longName = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 125);
@@ -386,7 +395,7 @@ TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)
     processor.resetToInit();
     ASSERT_TRUE (processor.loadPresetFile (files[0]));
     EXPECT_EQ (processor.getPresetName(), longName);
-   #endif
+#endif
 }
 
 #if JUCE_LINUX

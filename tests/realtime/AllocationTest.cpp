@@ -69,41 +69,41 @@ void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
-#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
 // JUCE's own buffers come from the C allocator, so it is watched too (the
 // sanitizers own it in their builds, where only the operators are watched).
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void __libc_free (void*);
 
-void* malloc (std::size_t size)
-{
-    noteHeapOperation();
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteHeapOperation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    noteHeapOperation();
-    return __libc_realloc (p, size);
-}
-
-void free (void* p)
-{
-    if (p != nullptr)
+    void* malloc (std::size_t size)
+    {
         noteHeapOperation();
+        return __libc_malloc (size);
+    }
 
-    __libc_free (p);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteHeapOperation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        noteHeapOperation();
+        return __libc_realloc (p, size);
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr)
+            noteHeapOperation();
+
+        __libc_free (p);
+    }
 }
 #endif
 
@@ -111,67 +111,67 @@ namespace tw::test
 {
 namespace
 {
-/** Runs a processor block by block, counting the heap operations of its
+    /** Runs a processor block by block, counting the heap operations of its
     processBlock and processBlockBypassed calls only.
 */
-class CountingHost
-{
-public:
-    explicit CountingHost (const std::function<void (TarnwellAudioProcessor&)>& setUp = {})
+    class CountingHost
     {
-        if (setUp)
-            setUp (driver.processor);
+    public:
+        explicit CountingHost (const std::function<void (TarnwellAudioProcessor&)>& setUp = {})
+        {
+            if (setUp)
+                setUp (driver.processor);
 
-        driver.prepare();
-    }
+            driver.prepare();
+        }
 
-    /** One block of noise; returns the heap operations it made. */
-    long processBlock (int numSamples, bool bypassed = false)
-    {
-        auto& buffer = driver.buffer;
-        buffer.setSize (2, numSamples, false, false, true);
+        /** One block of noise; returns the heap operations it made. */
+        long processBlock (int numSamples, bool bypassed = false)
+        {
+            auto& buffer = driver.buffer;
+            buffer.setSize (2, numSamples, false, false, true);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int n = 0; n < numSamples; ++n)
-                buffer.setSample (ch, n, noise[(size_t) ((position + n) % (int) noise.size())]);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < numSamples; ++n)
+                    buffer.setSample (ch, n, noise[(size_t) ((position + n) % (int) noise.size())]);
 
-        heapOperations = 0;
-        countingHeap = true;
+            heapOperations = 0;
+            countingHeap = true;
 
-        if (bypassed)
-            driver.processor.processBlockBypassed (buffer, driver.midi);
-        else
-            driver.processor.processBlock (buffer, driver.midi);
+            if (bypassed)
+                driver.processor.processBlockBypassed (buffer, driver.midi);
+            else
+                driver.processor.processBlock (buffer, driver.midi);
 
-        countingHeap = false;
+            countingHeap = false;
 
-        position += numSamples;
-        driver.playHead.advance (numSamples, driver.sampleRate);
-        return heapOperations;
-    }
+            position += numSamples;
+            driver.playHead.advance (numSamples, driver.sampleRate);
+            return heapOperations;
+        }
 
-    /** Blocks of the given sizes in turn, until numSamples have passed. */
-    long run (int numSamples, std::initializer_list<int> blockSizes = { 512 })
-    {
-        long total = 0;
+        /** Blocks of the given sizes in turn, until numSamples have passed. */
+        long run (int numSamples, std::initializer_list<int> blockSizes = { 512 })
+        {
+            long total = 0;
 
-        for (int done = 0; done < numSamples;)
-            for (const auto size : blockSizes)
-            {
-                total += processBlock (size);
-                done += size;
-            }
+            for (int done = 0; done < numSamples;)
+                for (const auto size : blockSizes)
+                {
+                    total += processBlock (size);
+                    done += size;
+                }
 
-        return total;
-    }
+            return total;
+        }
 
-    ProcessorDriver driver { 48000.0, 4096 };
-    TarnwellAudioProcessor& processor = driver.processor;
+        ProcessorDriver driver { 48000.0, 4096 };
+        TarnwellAudioProcessor& processor = driver.processor;
 
-private:
-    std::vector<float> noise = makeNoise (48000, 0.5f);
-    int position = 0;
-};
+    private:
+        std::vector<float> noise = makeNoise (48000, 0.5f);
+        int position = 0;
+    };
 } // namespace
 
 TEST (RealTime, TheCounterSeesHeapOperations)
@@ -185,11 +185,19 @@ TEST (RealTime, TheCounterSeesHeapOperations)
         return heapOperations;
     };
 
-    EXPECT_GE (countDuring ([] { delete new int (3); }), 2);
+    EXPECT_GE (countDuring ([]
+                            {
+                                delete new int (3);
+                            }),
+               2);
     EXPECT_EQ (countDuring ([] {}), 0);
-   #if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
-    EXPECT_GT (countDuring ([] { juce::AudioBuffer<float> buffer (2, 64); }), 0);
-   #endif
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+    EXPECT_GT (countDuring ([]
+                            {
+                                juce::AudioBuffer<float> buffer (2, 64);
+                            }),
+               0);
+#endif
 }
 
 TEST (RealTime, TheDefaultPresetProcessesWithoutTouchingTheHeap)
@@ -200,7 +208,10 @@ TEST (RealTime, TheDefaultPresetProcessesWithoutTouchingTheHeap)
 
 TEST (RealTime, AFullPatchProcessesWithoutTouchingTheHeapThroughEveryKindOfChange)
 {
-    CountingHost host ([] (auto& processor) { setHeavyPatch (processor); });
+    CountingHost host ([] (auto& processor)
+                       {
+                           setHeavyPatch (processor);
+                       });
     auto& processor = host.processor;
 
     juce::MemoryBlock otherPreset;

@@ -3,9 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX
- #include <csignal>
- #include <sys/resource.h>
- #include <sys/stat.h>
+    #include <csignal>
+    #include <sys/resource.h>
+    #include <sys/stat.h>
 
 namespace tw::test
 {

@@ -22,9 +22,9 @@ private:
 
 int main (int argc, char** argv)
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     tw::test::installLenientX11ErrorHandler();
-   #endif
+#endif
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new tw::test::JuceEnvironment());
     return RUN_ALL_TESTS();

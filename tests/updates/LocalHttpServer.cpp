@@ -6,16 +6,20 @@ namespace tw::test
 {
 namespace
 {
-juce::String reasonPhrase (int status)
-{
-    switch (status)
+    juce::String reasonPhrase (int status)
     {
-        case 200: return "OK";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default:  return "Status";
+        switch (status)
+        {
+            case 200:
+                return "OK";
+            case 404:
+                return "Not Found";
+            case 500:
+                return "Internal Server Error";
+            default:
+                return "Status";
+        }
     }
-}
 } // namespace
 
 LocalHttpServer::LocalHttpServer (Answer answerToGive)
@@ -23,10 +27,10 @@ LocalHttpServer::LocalHttpServer (Answer answerToGive)
       answer (std::move (answerToGive)),
       startTime (juce::Time::getMillisecondCounterHiRes())
 {
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     // A client that hangs up while we write must not end the test program.
     std::signal (SIGPIPE, SIG_IGN);
-   #endif
+#endif
 
     if (listener.createListener (0, "127.0.0.1"))
         startThread();

@@ -25,7 +25,7 @@ public:
         int status = 200;
         juce::String body;
         Behaviour behaviour = Behaviour::respond;
-        int delayMs = 0; // before answering
+        int delayMs = 0;               // before answering
         bool withContentLength = true; // else the body ends with the connection
         int trickleBytes = 16;
         int trickleIntervalMs = 100;

@@ -1,5 +1,5 @@
-#include "tests/support/GuiDriving.h"
 #include "updates/UpdateNotice.h"
+#include "tests/support/GuiDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,10 @@ TEST (UpdateNotice, SetReleaseShowsAndSkipHidesAndReports)
     EXPECT_TRUE (r.notice.isVisible());
 
     juce::StringArray skipped;
-    r.notice.onSkip = [&] (const juce::String& version) { skipped.add (version); };
+    r.notice.onSkip = [&] (const juce::String& version)
+    {
+        skipped.add (version);
+    };
     click (r.skip());
     EXPECT_FALSE (r.notice.isVisible());
     EXPECT_EQ (skipped, juce::StringArray ("1.0.3"));

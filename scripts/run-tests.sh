@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what Tarnwell needs, builds everything and runs every test:
-# a release build (unit tests, the VST3 host test, the benchmarks compiled),
-# then the unit tests again with AddressSanitizer, UndefinedBehaviorSanitizer
+# Installs what Tarnwell needs, checks the formatting, builds everything and
+# runs every test: a release build (unit tests, the VST3 host test, the
+# benchmarks compiled), then the unit tests again with AddressSanitizer, UndefinedBehaviorSanitizer
 # and JUCE's debug assertions live, the core and real-time tests with
 # ThreadSanitizer, then the Windows build under Wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 
 # run_ctest BUILD_DIR [ctest options...]
 run_ctest() {

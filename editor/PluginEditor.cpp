@@ -10,13 +10,13 @@ using namespace tw::editorScale;
 
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit),
-      processor (processorToEdit),
+      tarnwellProcessor (processorToEdit),
       panel (processorToEdit, [this] (float scale)
              {
                  setUiScale (scale);
              })
 {
-    const auto storedScale = fromStoredValue (processor.getStateProperty (tw::presetProperty::uiScale));
+    const auto storedScale = fromStoredValue (tarnwellProcessor.getStateProperty (tw::presetProperty::uiScale));
 
     setLookAndFeel (&lookAndFeel);
     tw::installFactoryPresets();
@@ -58,7 +58,7 @@ void TarnwellAudioProcessorEditor::applyScaleFromWidth()
 {
     const auto scale = sanitise ((double) getWidth() / logicalWidth);
     panel.setTransform (juce::AffineTransform::scale (scale));
-    processor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
+    tarnwellProcessor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
 }
 
 void TarnwellAudioProcessorEditor::timerCallback()

@@ -34,7 +34,7 @@ private:
     /** Scales the panel to the window's width and stores the scale. */
     void applyScaleFromWidth();
 
-    TarnwellAudioProcessor& processor;
+    TarnwellAudioProcessor& tarnwellProcessor;
     TarnwellLookAndFeel lookAndFeel;
     MainPanel panel;
     juce::TooltipWindow tooltipWindow { this };

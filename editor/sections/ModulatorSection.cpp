@@ -397,14 +397,13 @@ ModulatorSection::Tab::Rows ModulatorSection::Tab::getRows() const
 
 juce::String ModulatorSection::Tab::describeMode() const
 {
-    const auto& processor = section.processor;
-    const auto snapshot = tw::readModulatorSnapshot (processor, index);
+    const auto snapshot = tw::readModulatorSnapshot (section.processor, index);
     const auto rateIndex = juce::roundToInt (section.plainValue (tw::modParam (index, tw::modRate)));
 
     auto text = (snapshot.stepsMode ? juce::String ("STEPS") : tabWaveNames[snapshot.shape]) + "  "
                 + (juce::isPositiveAndBelow (rateIndex, rateNames().size()) ? rateNames()[rateIndex] : juce::String());
 
-    const auto multiplier = tw::getXySpeedMultiplier (processor);
+    const auto multiplier = tw::getXySpeedMultiplier (section.processor);
 
     if (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f && std::abs (multiplier - 1.0) > 0.01)
         text << (multiplier < 1.0 ? " /" + juce::String (juce::roundToInt (1.0 / multiplier))

@@ -50,7 +50,7 @@ TEST_P (FactoryBankVoicing, EveryPresetStaysInRange)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rules, FactoryBankVoicing, ::testing::ValuesIn (tw::bank::voicingRules()),
-                          [] (const auto& info)
+                          [] (const auto& rule)
                           {
-                              return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString();
+                              return juce::String (rule.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString();
                           });

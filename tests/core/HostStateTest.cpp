@@ -272,7 +272,9 @@ TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
         ASSERT_LE (savedCounters[i], written);
 
         if (i > 0)
+        {
             ASSERT_GE (savedCounters[i], savedCounters[i - 1]) << "chunk " << i;
+        }
     }
 
     const auto finalCounter = (int) processor.getStateProperty ("folded");

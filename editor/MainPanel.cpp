@@ -6,8 +6,8 @@
 #include "Theme.h"
 #include "UiResources.h"
 #include "presets/PatchGenerator.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "presets/PresetPacks.h"
 #include "updates/Settings.h"
 

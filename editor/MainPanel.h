@@ -2,13 +2,13 @@
 
 #include "controls/Knob.h"
 #include "core/PluginProcessor.h"
-#include "presets/PresetBar.h"
+#include "editor/UpdateFlow.h"
+#include "editor/sections/PresetBar.h"
+#include "editor/sections/UpdateNotice.h"
 #include "sections/EffectPanel.h"
 #include "sections/GridView.h"
 #include "sections/ModulatorSection.h"
 #include "sections/XYPad.h"
-#include "updates/UpdateFlow.h"
-#include "updates/UpdateNotice.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

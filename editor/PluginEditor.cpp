@@ -2,7 +2,7 @@
 
 #include "EditorScale.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 
 #include <utility>
 

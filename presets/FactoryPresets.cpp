@@ -2,8 +2,8 @@
 
 #include "core/PluginProcessor.h"
 #include "presets/FactoryPresetData.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 
 namespace tw
 {

@@ -1,6 +1,6 @@
 #include "presets/PatchGenerator.h"
 
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 
 #include <algorithm>
 #include <cmath>

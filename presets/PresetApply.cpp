@@ -1,4 +1,4 @@
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 
 #include "core/HostStateChunk.h"
 #include "core/PluginProcessor.h"

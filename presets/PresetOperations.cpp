@@ -1,5 +1,5 @@
+#include "presets/PresetOperations.h"
 #include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
 
 const juce::String TarnwellAudioProcessor::defaultPresetFileName { "Tarnwell Machine.twpreset" };

@@ -3,7 +3,7 @@
 // "filterState" setting), made from a new processor with uiScale SCALE, into
 // the settings file the app reads. Returns 0 when the file was written.
 #include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 
 int main (int argc, char* argv[])
 {

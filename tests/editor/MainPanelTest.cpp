@@ -1,6 +1,6 @@
 #include "editor/MainPanel.h"
 #include "editor/PluginEditor.h"
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/Snapshot.h"
 #include "tests/support/GuiDriving.h"

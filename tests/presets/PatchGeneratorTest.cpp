@@ -1,6 +1,6 @@
 #include "presets/PatchGenerator.h"
 #include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 
 #include <gtest/gtest.h>
 

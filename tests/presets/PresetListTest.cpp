@@ -1,8 +1,8 @@
 #include "presets/PresetList.h"
 #include "core/PluginProcessor.h"
 #include "presets/Favourites.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "LocalHttpServer.h"
 #include "core/PluginProcessor.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/UpdateChecker.h"
 

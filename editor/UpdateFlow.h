@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Release.h"
-#include "UpdateChecker.h"
 #include "presets/PresetPacks.h"
+#include "updates/Release.h"
+#include "updates/UpdateChecker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

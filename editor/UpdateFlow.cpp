@@ -1,6 +1,6 @@
-#include "UpdateFlow.h"
+#include "editor/UpdateFlow.h"
 
-#include "Settings.h"
+#include "updates/Settings.h"
 
 namespace tw::updates
 {

@@ -1,10 +1,10 @@
-#include "presets/PresetBar.h"
+#include "editor/sections/PresetBar.h"
 
 #include "editor/Theme.h"
+#include "editor/sections/SaveDialog.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetPacks.h"
-#include "presets/SaveDialog.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "updates/UpdateFlow.h"
-#include "LocalHttpServer.h"
+#include "editor/UpdateFlow.h"
 #include "tests/support/GuiDriving.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/Settings.h"
 

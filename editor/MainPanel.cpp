@@ -5,9 +5,9 @@
 #include "SettingsMenu.h"
 #include "Theme.h"
 #include "UiResources.h"
+#include "core/StateProperties.h"
 #include "presets/PatchGenerator.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetOperations.h"
 #include "presets/PresetPacks.h"
 #include "updates/Settings.h"
 
@@ -27,14 +27,15 @@ int readFoldedMask (const TarnwellAudioProcessor& processor)
 }
 } // namespace
 
-MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void (float)> setScaleToUse)
+MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::shared_ptr<tw::updates::Checker> checker,
+                      std::function<void (float)> setScaleToUse)
     : processor (processorToUse),
       setScale (std::move (setScaleToUse)),
       modulatorSection (processorToUse),
       gridView (processorToUse),
       xyPad (processorToUse),
       presetBar (processorToUse),
-      updateFlow (*this, processorToUse.updateChecker, [this] (const tw::updates::Release& release)
+      updateFlow (*this, std::move (checker), [this] (const tw::updates::Release& release)
                   {
                       updateNotice.setRelease (release);
                   })

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "UpdateFlow.h"
 #include "controls/Knob.h"
 #include "core/PluginProcessor.h"
-#include "editor/UpdateFlow.h"
-#include "editor/sections/PresetBar.h"
-#include "editor/sections/UpdateNotice.h"
 #include "sections/EffectPanel.h"
 #include "sections/GridView.h"
 #include "sections/ModulatorSection.h"
+#include "sections/PresetBar.h"
+#include "sections/UpdateNotice.h"
 #include "sections/XYPad.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,7 +31,8 @@ class MainPanel final : public juce::Component,
                         public juce::FileDragAndDropTarget
 {
 public:
-    MainPanel (TarnwellAudioProcessor& processor, std::function<void (float)> setScale);
+    MainPanel (TarnwellAudioProcessor& processor, std::shared_ptr<tw::updates::Checker> checker,
+               std::function<void (float)> setScale);
     ~MainPanel() override;
 
     void paint (juce::Graphics&) override;

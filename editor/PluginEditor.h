@@ -16,7 +16,9 @@ class TarnwellAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                            private juce::Timer
 {
 public:
-    explicit TarnwellAudioProcessorEditor (TarnwellAudioProcessor&);
+    /** The checker is the plug-in's share of the update checker, through which
+        the editor asks for the latest release. */
+    TarnwellAudioProcessorEditor (TarnwellAudioProcessor&, std::shared_ptr<tw::updates::Checker> checker);
     ~TarnwellAudioProcessorEditor() override;
 
     /** Resizes the window to the scale (clamped; not a number gives the default). */

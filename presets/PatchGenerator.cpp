@@ -1,5 +1,6 @@
 #include "presets/PatchGenerator.h"
 
+#include "core/StateProperties.h"
 #include "presets/PresetOperations.h"
 
 #include <algorithm>
@@ -475,7 +476,7 @@ void PatchBuilder::addPatchRoute (int m, int paramIndex, float depth)
 //==============================================================================
 void makeRandomPatch (TarnwellAudioProcessor& processor, juce::Random& rng)
 {
-    processor.resetToInit();
+    resetToInit (processor);
 
     for (int effect = 0; effect < numEffects; ++effect)
         processor.setGridEntry (effect, {});

@@ -2,6 +2,7 @@
 
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 
 #include <algorithm>
 
@@ -195,7 +196,7 @@ void stepPreset (TarnwellAudioProcessor& processor, int delta)
     else
         target = delta <= 0 ? count - 1 : 0;
 
-    processor.loadPresetFile (list[(size_t) target].file);
+    loadPresetFile (processor, list[(size_t) target].file);
 }
 
 juce::PopupMenu buildPresetMenu (const TarnwellAudioProcessor& processor, const PresetList& list)
@@ -224,7 +225,7 @@ void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& li
     const auto presetIndex = result - presetMenuIds::firstPreset;
 
     if (result == presetMenuIds::init)
-        processor.resetToInit();
+        resetToInit (processor);
     else if (result == presetMenuIds::save)
         callIfSet (actions.showSaveDialog);
     else if (result == presetMenuIds::installPack)
@@ -237,7 +238,7 @@ void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& li
             actions.revealFolder (folder);
     }
     else if (presetIndex >= 0 && presetIndex < (int) list.size())
-        processor.loadPresetFile (list[(size_t) presetIndex].file);
+        loadPresetFile (processor, list[(size_t) presetIndex].file);
 
     callIfSet (actions.refreshDisplay);
 }

@@ -4,6 +4,7 @@
 #include "editor/sections/SaveDialog.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "presets/PresetPacks.h"
 
 namespace
@@ -218,7 +219,7 @@ void PresetBar::saveDialogFinished (int result, const juce::String& name, const 
 
 void PresetBar::savePresetAs (const juce::String& name, const juce::String& category)
 {
-    if (! processor.savePreset (name, category))
+    if (! tw::savePreset (processor, name, category))
         showSaveFailure ("The preset file could not be written. Check that the presets folder can be written to.");
 
     redisplayAfterFilesChanged();

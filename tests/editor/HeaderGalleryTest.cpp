@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/StateProperties.h"
 #include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 #include "editor/sections/PresetBar.h"
@@ -6,7 +7,6 @@
 #include "editor/sections/UpdateNotice.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetOperations.h"
 #include "tests/editor/Snapshot.h"
 #include "tests/support/TemporaryHome.h"
 

@@ -1,11 +1,11 @@
 #include "editor/sections/PresetBar.h"
-#include "core/PluginProcessor.h"
+#include "core/StateProperties.h"
 #include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 #include "editor/sections/SaveDialog.h"
+#include "plugin/TarnwellPlugin.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetOperations.h"
 #include "tests/support/GuiDriving.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -77,7 +77,7 @@ protected:
     };
 
     TemporaryHome home;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
     TarnwellLookAndFeel lookAndFeel;
     juce::Component host;
     PresetBar bar { processor };

@@ -1,8 +1,8 @@
 #include "presets/PresetList.h"
-#include "core/PluginProcessor.h"
+#include "core/StateProperties.h"
+#include "plugin/TarnwellPlugin.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetOperations.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ protected:
     }
 
     TemporaryHome home;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
 };
 
 TEST_F (PresetList, NamesSortNaturallyWithoutCaseAndAlwaysTheSameWay)

@@ -8,8 +8,8 @@
 #include "core/StateProperties.h"
 #include "presets/PatchGenerator.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetPacks.h"
 #include "updates/Settings.h"
+#include "updates/UpdatePolicy.h"
 
 namespace
 {
@@ -127,7 +127,7 @@ MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::shared_ptr<tw
 
     updateNotice.onSkip = [] (const juce::String& version)
     {
-        tw::updates::UpdateFlow::skipVersion (version);
+        tw::updates::skipVersion (version);
     };
     addChildComponent (updateNotice);
 
@@ -271,7 +271,7 @@ void MainPanel::filesDropped (const juce::StringArray& files, int, int)
 {
     for (const auto& path : files)
         if (isPackFile (path))
-            tw::installPackWithMessage (&presetBar, juce::File (path));
+            presetBar.installPack (juce::File (path));
 }
 
 //==============================================================================

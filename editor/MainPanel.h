@@ -94,7 +94,7 @@ private:
     juce::Random random;
     PresetBar presetBar;
     tw::ChainOrder cachedChainOrder {};
-    tw::updates::UpdateFlow updateFlow;
+    tw::UpdateFlow updateFlow;
     juce::Image surface; // paintSurface's picture at surfaceScale pixels per unit
     float surfaceScale = 0.0f;
 

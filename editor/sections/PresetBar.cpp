@@ -30,6 +30,16 @@ bool isFavourite (const juce::File& presetFile)
 {
     return tw::readFavourites().contains (presetFile.getRelativePathFrom (tw::getPresetsFolder()));
 }
+
+juce::MessageBoxOptions makeInstallMessage (const tw::PackInstallReport& report, juce::Component* owner)
+{
+    return juce::MessageBoxOptions()
+        .withIconType (report.installed ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon)
+        .withTitle (report.title)
+        .withMessage (report.message)
+        .withButton ("OK")
+        .withAssociatedComponent (owner);
+}
 } // namespace
 
 //==============================================================================
@@ -234,7 +244,7 @@ void PresetBar::showSaveFailure (const juce::String& reason)
 void PresetBar::choosePackToInstall()
 {
     const auto start = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
-    packChooser = tw::createPackChooser (start);
+    packChooser = std::make_unique<juce::FileChooser> ("Install a Tarnwell preset pack", start, "*.twpack", true);
 
     packChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [safeThis = SafePointer<PresetBar> (this)] (const juce::FileChooser& chooser)
@@ -251,11 +261,7 @@ void PresetBar::choosePackToInstall()
 
 void PresetBar::installPack (const juce::File& packFile)
 {
-    tw::installPackWithMessage (this, packFile,
-                                [this] (const juce::MessageBoxOptions& options)
-                                {
-                                    showMessageBox (options, {});
-                                });
+    showMessageBox (makeInstallMessage (tw::installPackIntoPresetsFolder (packFile), this), {});
     redisplayAfterFilesChanged();
 }
 

@@ -411,9 +411,16 @@ TEST_F (PresetBarTest, InstalledPackShowsAtOnce)
 
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown[0].options.getTitle(), "Preset pack installed");
+    EXPECT_EQ (shown[0].options.getIconType(), juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (shown[0].options.getButtonText (0), "OK");
     EXPECT_EQ (shown[0].options.getAssociatedComponent(), &bar);
     EXPECT_TRUE (star().isEnabled());
     EXPECT_EQ (tw::buildPresetList().size(), 1u);
+
+    bar.installPack (home.getFolder().getChildFile ("Downloads/missing.twpack"));
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[1].options.getTitle(), "Install preset pack");
+    EXPECT_EQ (shown[1].options.getIconType(), juce::MessageBoxIconType::WarningIcon);
 }
 
 TEST_F (PresetBarTest, PackMessagesUseTheEditorsLook)

@@ -3,6 +3,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/Settings.h"
+#include "updates/UpdatePolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -23,33 +24,6 @@ namespace
                + "/tarnwell/" + version + "\",\"windows\":\"\",\"mac\":\"\"}}";
     }
 
-    TEST (AutomaticCheckDue, FollowsTheSettingAndTheTimeSinceTheLastCheck)
-    {
-        struct Case
-        {
-            const char* autoSetting;
-            juce::String lastCheck;
-            bool due;
-        };
-
-        const Case cases[] = {
-            { "0", "0", false },
-            { "1", "0", true },
-            { "", "0", true },
-            { "off", "0", true },
-            { "1", juce::String (fakeNow - day + 1), false },
-            { "1", juce::String (fakeNow - day), true },
-            { "1", juce::String (fakeNow + 60 * 60 * 1000), true }, // a clock that was set back
-            { "1", "abc", true },
-            { "0", juce::String (fakeNow - 10 * day), false },
-        };
-
-        for (const auto& c : cases)
-            EXPECT_EQ (isAutomaticCheckDue (c.autoSetting, c.lastCheck, fakeNow), c.due)
-                << "auto " << c.autoSetting << ", last " << c.lastCheck;
-    }
-
-    //==============================================================================
     /** A flow on a plain owner component, with a fake clock, a recorded message
     box and a recorded banner, whose checker asks a local server.
 */
@@ -233,7 +207,7 @@ namespace
 
     TEST_F (FlowWithLocalServer, ASkippedVersionIsShownOnlyWhenTheUserAsks)
     {
-        UpdateFlow::skipVersion ("1.0.3");
+        skipVersion ("1.0.3");
         EXPECT_EQ (readSetting ("skippedVersion", {}), "1.0.3");
 
         startServer ({ 200, answerFor ("1.0.3") });
@@ -250,7 +224,7 @@ namespace
         EXPECT_EQ (shown[0].version, "1.0.3");
         EXPECT_TRUE (messages.isEmpty());
 
-        UpdateFlow::skipVersion ("1.0.1");
+        skipVersion ("1.0.1");
         shown.clear();
         flow->showStoredRelease();
         ASSERT_EQ (shown.size(), 1u);

@@ -2,20 +2,18 @@
 
 #include "ChainLayout.h"
 #include "EditorScale.h"
+#include "ScreenBackdrop.h"
 #include "SettingsMenu.h"
 #include "Theme.h"
 #include "UiResources.h"
 #include "core/StateProperties.h"
 #include "presets/PatchGenerator.h"
-#include "presets/PresetFiles.h"
+#include "presets/PresetList.h"
 #include "updates/Settings.h"
 #include "updates/UpdatePolicy.h"
 
 namespace
 {
-constexpr int panelWidth = 1600;
-constexpr int panelHeight = 820;
-
 bool isPackFile (const juce::String& path)
 {
     return path.endsWithIgnoreCase (".twpack");
@@ -132,7 +130,7 @@ MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::shared_ptr<tw
     addChildComponent (updateNotice);
 
     cachedChainOrder = processor.getChainOrder();
-    setSize (panelWidth, panelHeight);
+    setSize (tw::editorScale::logicalWidth, tw::editorScale::logicalHeight);
 
     showStoredRelease();
     scheduleAutomaticUpdateCheck();
@@ -192,10 +190,8 @@ void MainPanel::paint (juce::Graphics& g)
     if (part.isEmpty())
         return;
 
-    // A translation a little past a whole pixel keeps JUCE's whole-pixel copy.
-    constexpr auto nudge = 1.0f / 16.0f;
     g.drawImageTransformed (surface.getClippedImage (part),
-                            juce::AffineTransform::translation ((float) part.getX() + nudge, (float) part.getY() + nudge).scaled (1.0f / scale));
+                            tw::screenBackdrop::wholePixelTranslation ((float) part.getX(), (float) part.getY()).scaled (1.0f / scale));
 }
 
 void MainPanel::paintSurface (juce::Graphics& g) const
@@ -381,12 +377,8 @@ void MainPanel::handleSettingsMenuResult (juce::Component::SafePointer<MainPanel
             tw::toggleAutomaticUpdateChecks();
             return;
         case showPresetsFolder:
-        {
-            const auto folder = tw::getPresetsFolder();
-            folder.createDirectory();
-            folder.startAsProcess();
+            tw::revealPresetsFolder (panel->presetBar.revealFolder);
             return;
-        }
         default:
             if (result <= largestWindowSize)
                 panel->setScale ((float) result / 100.0f);

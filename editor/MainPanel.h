@@ -17,8 +17,8 @@
 #include <vector>
 
 /**
-    The editor's whole surface, always laid out at 1600 x 820 (the editor shell
-    scales it): the header with the logo, the preset bar, RANDOM, MUTATE and
+    The editor's whole surface, always laid out at its logical size
+    (EditorScale.h; the editor shell scales it): the header with the logo, the preset bar, RANDOM, MUTATE and
     SETTINGS; the update banner; the strip of effect cards in chain order; the
     master knobs; the modulator section and the FX grid behind two tabs; and
     the XY pad. Preset packs dropped on it are installed.

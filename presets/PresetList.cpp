@@ -212,8 +212,16 @@ juce::PopupMenu buildPresetMenu (const TarnwellAudioProcessor& processor, const 
     menu.addSeparator();
     menu.addItem (presetMenuIds::save, "Save preset...");
     menu.addItem (presetMenuIds::installPack, "Install preset pack...");
-    menu.addItem (presetMenuIds::showFolder, "Show presets folder");
+    menu.addItem (presetMenuIds::showFolder, showPresetsFolderText);
     return menu;
+}
+
+void revealPresetsFolder (const std::function<void (const juce::File&)>& reveal)
+{
+    const auto folder = getPresetsFolder();
+
+    if (folder != juce::File() && folder.createDirectory() && reveal)
+        reveal (folder);
 }
 
 void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& list, int result,
@@ -231,12 +239,7 @@ void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& li
     else if (result == presetMenuIds::installPack)
         callIfSet (actions.choosePackToInstall);
     else if (result == presetMenuIds::showFolder)
-    {
-        const auto folder = getPresetsFolder();
-
-        if (folder != juce::File() && folder.createDirectory() && actions.revealFolder)
-            actions.revealFolder (folder);
-    }
+        revealPresetsFolder (actions.revealFolder);
     else if (presetIndex >= 0 && presetIndex < (int) list.size())
         loadPresetFile (processor, list[(size_t) presetIndex].file);
 

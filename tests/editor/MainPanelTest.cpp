@@ -459,7 +459,7 @@ TEST_F (EditorShell, AnIdleRefreshRepaintsNothingAndAChangeOnlyItsCard)
 
 TEST_F (EditorShell, ARememberedNewerReleaseShowsItsBannerAtOnce)
 {
-    tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
+    tw::updates::writeSettings ({ { "latestVersion", juce::String (JucePlugin_VersionString) + ".1" },
                                   { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
     openEditor();
 

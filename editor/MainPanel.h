@@ -18,10 +18,11 @@
 
 /**
     The editor's whole surface, always laid out at its logical size
-    (EditorScale.h; the editor shell scales it): the header with the logo, the preset bar, RANDOM, MUTATE and
-    SETTINGS; the update banner; the strip of effect cards in chain order; the
-    master knobs; the modulator section and the FX grid behind two tabs; and
-    the XY pad. Preset packs dropped on it are installed.
+    (EditorScale.h; the editor shell scales it): the header with the logo,
+    the preset bar, RANDOM, MUTATE and SETTINGS; the update banner; the strip
+    of effect cards in chain order; the master knobs; the modulator section
+    and the FX grid behind two tabs; and the XY pad. Preset packs dropped on
+    it are installed.
 
     The editor's 33 ms timer calls refreshFromProcessor, which brings every
     section up to date with the processor, repainting only what changed.

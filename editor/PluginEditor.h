@@ -6,9 +6,9 @@
 /**
     The plug-in's window: a thin shell that owns the look-and-feel, the main
     panel and the tooltip window. The panel always lays itself out at its
-    logical size (EditorScale.h) and is shown scaled by a transform; the scale follows the
-    window's width, stays within 0.6 to 1.25 and is kept in the state as
-    uiScale, so it travels with the host's project. A 33 ms timer drives the
+    logical size (EditorScale.h) and is shown scaled by a transform; the
+    scale follows the window's width, stays within 0.6 to 1.25 and is kept in
+    the state as uiScale, so it travels with the host's project. A 33 ms timer drives the
     panel's refresh and, on a window that reports no vertical blank, sends
     its pending repaints. Message thread only.
 */

@@ -2,8 +2,8 @@
 // idle refresh tick, and the share of one core that an open editor takes over
 // ten seconds, idle and with audio and four modulators running.
 
-#include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "plugin/TarnwellPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +56,8 @@ struct Environment
 
 void fullRepaint (benchmark::State& state)
 {
-    TarnwellAudioProcessor processor;
-    TarnwellAudioProcessorEditor editor (processor);
+    TarnwellPlugin processor;
+    TarnwellAudioProcessorEditor editor (processor, processor.getUpdateChecker());
     editor.setUiScale ((float) state.range (0) / 100.0f);
 
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -75,8 +75,8 @@ BENCHMARK (fullRepaint)->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
 
 void idleRefreshTick (benchmark::State& state)
 {
-    TarnwellAudioProcessor processor;
-    TarnwellAudioProcessorEditor editor (processor);
+    TarnwellPlugin processor;
+    TarnwellAudioProcessorEditor editor (processor, processor.getUpdateChecker());
 
     for (auto _ : state)
         editor.getMainPanel().refreshFromProcessor();
@@ -158,8 +158,8 @@ void openEditorCpuShare (benchmark::State& state)
 
     for (auto _ : state)
     {
-        TarnwellAudioProcessor processor;
-        TarnwellAudioProcessorEditor editor (processor);
+        TarnwellPlugin processor;
+        TarnwellAudioProcessorEditor editor (processor, processor.getUpdateChecker());
         editor.addToDesktop (0);
         editor.setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2000); // the first paints, before measuring

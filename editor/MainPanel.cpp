@@ -2,20 +2,18 @@
 
 #include "ChainLayout.h"
 #include "EditorScale.h"
+#include "ScreenBackdrop.h"
 #include "SettingsMenu.h"
 #include "Theme.h"
 #include "UiResources.h"
+#include "core/StateProperties.h"
 #include "presets/PatchGenerator.h"
-#include "presets/PresetApply.h"
-#include "presets/PresetFiles.h"
-#include "presets/PresetPacks.h"
+#include "presets/PresetList.h"
 #include "updates/Settings.h"
+#include "updates/UpdatePolicy.h"
 
 namespace
 {
-constexpr int panelWidth = 1600;
-constexpr int panelHeight = 820;
-
 bool isPackFile (const juce::String& path)
 {
     return path.endsWithIgnoreCase (".twpack");
@@ -27,14 +25,15 @@ int readFoldedMask (const TarnwellAudioProcessor& processor)
 }
 } // namespace
 
-MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void (float)> setScaleToUse)
+MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::shared_ptr<tw::updates::Checker> checker,
+                      std::function<void (float)> setScaleToUse)
     : processor (processorToUse),
       setScale (std::move (setScaleToUse)),
       modulatorSection (processorToUse),
       gridView (processorToUse),
       xyPad (processorToUse),
       presetBar (processorToUse),
-      updateFlow (*this, processorToUse.updateChecker, [this] (const tw::updates::Release& release)
+      updateFlow (*this, std::move (checker), [this] (const tw::updates::Release& release)
                   {
                       updateNotice.setRelease (release);
                   })
@@ -126,12 +125,12 @@ MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void
 
     updateNotice.onSkip = [] (const juce::String& version)
     {
-        tw::updates::UpdateFlow::skipVersion (version);
+        tw::updates::skipVersion (version);
     };
     addChildComponent (updateNotice);
 
     cachedChainOrder = processor.getChainOrder();
-    setSize (panelWidth, panelHeight);
+    setSize (tw::editorScale::logicalWidth, tw::editorScale::logicalHeight);
 
     showStoredRelease();
     scheduleAutomaticUpdateCheck();
@@ -191,10 +190,8 @@ void MainPanel::paint (juce::Graphics& g)
     if (part.isEmpty())
         return;
 
-    // A translation a little past a whole pixel keeps JUCE's whole-pixel copy.
-    constexpr auto nudge = 1.0f / 16.0f;
     g.drawImageTransformed (surface.getClippedImage (part),
-                            juce::AffineTransform::translation ((float) part.getX() + nudge, (float) part.getY() + nudge).scaled (1.0f / scale));
+                            tw::screenBackdrop::wholePixelTranslation ((float) part.getX(), (float) part.getY()).scaled (1.0f / scale));
 }
 
 void MainPanel::paintSurface (juce::Graphics& g) const
@@ -270,7 +267,7 @@ void MainPanel::filesDropped (const juce::StringArray& files, int, int)
 {
     for (const auto& path : files)
         if (isPackFile (path))
-            tw::installPackWithMessage (&presetBar, juce::File (path));
+            presetBar.installPack (juce::File (path));
 }
 
 //==============================================================================
@@ -380,12 +377,8 @@ void MainPanel::handleSettingsMenuResult (juce::Component::SafePointer<MainPanel
             tw::toggleAutomaticUpdateChecks();
             return;
         case showPresetsFolder:
-        {
-            const auto folder = tw::getPresetsFolder();
-            folder.createDirectory();
-            folder.startAsProcess();
+            tw::revealPresetsFolder (panel->presetBar.revealFolder);
             return;
-        }
         default:
             if (result <= largestWindowSize)
                 panel->setScale ((float) result / 100.0f);

@@ -1,17 +1,18 @@
 #include "PluginEditor.h"
 
 #include "EditorScale.h"
+#include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetApply.h"
 
 #include <utility>
 
 using namespace tw::editorScale;
 
-TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit)
+TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit,
+                                                            std::shared_ptr<tw::updates::Checker> checker)
     : juce::AudioProcessorEditor (processorToEdit),
       tarnwellProcessor (processorToEdit),
-      panel (processorToEdit, [this] (float scale)
+      panel (processorToEdit, std::move (checker), [this] (float scale)
              {
                  setUiScale (scale);
              })

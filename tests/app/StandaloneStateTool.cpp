@@ -1,9 +1,9 @@
 // tarnwell_standalone_state SCALE
 // Writes the plug-in state that the standalone app restores when it starts (its
-// "filterState" setting), made from a new processor with uiScale SCALE, into
+// "filterState" setting), made from a new plug-in with uiScale SCALE, into
 // the settings file the app reads. Returns 0 when the file was written.
-#include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
+#include "core/StateProperties.h"
+#include "plugin/TarnwellPlugin.h"
 
 int main (int argc, char* argv[])
 {
@@ -14,7 +14,7 @@ int main (int argc, char* argv[])
 
     juce::MemoryBlock state;
     {
-        TarnwellAudioProcessor processor;
+        TarnwellPlugin processor;
         processor.setStateProperty (tw::presetProperty::uiScale, juce::String (argv[1]).getDoubleValue());
         processor.getStateInformation (state);
     }

@@ -1,5 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
+#include "core/StateProperties.h"
 #include "tests/core/ProcessorDriver.h"
 
 #include <gtest/gtest.h>

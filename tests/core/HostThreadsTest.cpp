@@ -2,7 +2,7 @@
 // presets, reorders the chain and paints grid cells. The output must stay
 // finite and free of clicks, and always be one patch's sound, never a mix of
 // two patches' parameters.
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 #include "tests/core/ProcessorDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "core/PluginProcessor.h"
+#include "core/StateProperties.h"
 #include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
+#include "editor/sections/PresetBar.h"
+#include "editor/sections/SaveDialog.h"
+#include "editor/sections/UpdateNotice.h"
 #include "presets/Favourites.h"
-#include "presets/PresetApply.h"
-#include "presets/PresetBar.h"
 #include "presets/PresetFiles.h"
-#include "presets/SaveDialog.h"
 #include "tests/editor/Snapshot.h"
 #include "tests/support/TemporaryHome.h"
-#include "updates/UpdateNotice.h"
 
 #include <gtest/gtest.h>
 

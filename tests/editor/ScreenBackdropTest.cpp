@@ -62,7 +62,7 @@ struct OnScreenEditor : ::testing::Test
         setCleanPatch (processor);
         driver.prepare();
 
-        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor);
+        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor, driver.processor.getUpdateChecker());
         editor->addToDesktop (0);
         editor->setVisible (true);
     }

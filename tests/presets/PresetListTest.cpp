@@ -1,7 +1,7 @@
 #include "presets/PresetList.h"
-#include "core/PluginProcessor.h"
+#include "core/StateProperties.h"
+#include "plugin/TarnwellPlugin.h"
 #include "presets/Favourites.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -67,7 +67,7 @@ protected:
     }
 
     TemporaryHome home;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
 };
 
 TEST_F (PresetList, NamesSortNaturallyWithoutCaseAndAlwaysTheSameWay)

@@ -1,10 +1,11 @@
-#include "presets/PresetBar.h"
+#include "editor/sections/PresetBar.h"
 
 #include "editor/Theme.h"
+#include "editor/sections/SaveDialog.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "presets/PresetPacks.h"
-#include "presets/SaveDialog.h"
 
 namespace
 {
@@ -28,6 +29,16 @@ juce::String describePreset (const juce::String& category, const juce::String& n
 bool isFavourite (const juce::File& presetFile)
 {
     return tw::readFavourites().contains (presetFile.getRelativePathFrom (tw::getPresetsFolder()));
+}
+
+juce::MessageBoxOptions makeInstallMessage (const tw::PackInstallReport& report, juce::Component* owner)
+{
+    return juce::MessageBoxOptions()
+        .withIconType (report.installed ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon)
+        .withTitle (report.title)
+        .withMessage (report.message)
+        .withButton ("OK")
+        .withAssociatedComponent (owner);
 }
 } // namespace
 
@@ -218,7 +229,7 @@ void PresetBar::saveDialogFinished (int result, const juce::String& name, const 
 
 void PresetBar::savePresetAs (const juce::String& name, const juce::String& category)
 {
-    if (! processor.savePreset (name, category))
+    if (! tw::savePreset (processor, name, category))
         showSaveFailure ("The preset file could not be written. Check that the presets folder can be written to.");
 
     redisplayAfterFilesChanged();
@@ -233,7 +244,7 @@ void PresetBar::showSaveFailure (const juce::String& reason)
 void PresetBar::choosePackToInstall()
 {
     const auto start = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
-    packChooser = tw::createPackChooser (start);
+    packChooser = std::make_unique<juce::FileChooser> ("Install a Tarnwell preset pack", start, "*.twpack", true);
 
     packChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [safeThis = SafePointer<PresetBar> (this)] (const juce::FileChooser& chooser)
@@ -250,11 +261,7 @@ void PresetBar::choosePackToInstall()
 
 void PresetBar::installPack (const juce::File& packFile)
 {
-    tw::installPackWithMessage (this, packFile,
-                                [this] (const juce::MessageBoxOptions& options)
-                                {
-                                    showMessageBox (options, {});
-                                });
+    showMessageBox (makeInstallMessage (tw::installPackIntoPresetsFolder (packFile), this), {});
     redisplayAfterFilesChanged();
 }
 

@@ -1,4 +1,4 @@
-#include "updates/UpdateNotice.h"
+#include "editor/sections/UpdateNotice.h"
 #include "tests/support/GuiDriving.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "presets/StarButton.h"
+#include "editor/controls/StarButton.h"
 
 #include "editor/Theme.h"
 

@@ -1,8 +1,9 @@
-#include "updates/UpdateFlow.h"
-#include "LocalHttpServer.h"
+#include "editor/UpdateFlow.h"
 #include "tests/support/GuiDriving.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/Settings.h"
+#include "updates/UpdatePolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -17,39 +18,16 @@ namespace
     constexpr juce::int64 day = 24 * 60 * 60 * 1000;
     constexpr juce::int64 fakeNow = 1'900'000'000'000; // the flow's clock in these tests
 
+    // This build's version, and two releases after it.
+    const juce::String thisVersion = JucePlugin_VersionString;
+    const juce::String newer = thisVersion + ".1", newest = thisVersion + ".2";
+
     juce::String answerFor (const juce::String& version)
     {
         return "{\"tarnwell\":{\"version\":\"" + version + "\",\"page\":\"https://" + getMakerHost()
                + "/tarnwell/" + version + "\",\"windows\":\"\",\"mac\":\"\"}}";
     }
 
-    TEST (AutomaticCheckDue, FollowsTheSettingAndTheTimeSinceTheLastCheck)
-    {
-        struct Case
-        {
-            const char* autoSetting;
-            juce::String lastCheck;
-            bool due;
-        };
-
-        const Case cases[] = {
-            { "0", "0", false },
-            { "1", "0", true },
-            { "", "0", true },
-            { "off", "0", true },
-            { "1", juce::String (fakeNow - day + 1), false },
-            { "1", juce::String (fakeNow - day), true },
-            { "1", juce::String (fakeNow + 60 * 60 * 1000), true }, // a clock that was set back
-            { "1", "abc", true },
-            { "0", juce::String (fakeNow - 10 * day), false },
-        };
-
-        for (const auto& c : cases)
-            EXPECT_EQ (isAutomaticCheckDue (c.autoSetting, c.lastCheck, fakeNow), c.due)
-                << "auto " << c.autoSetting << ", last " << c.lastCheck;
-    }
-
-    //==============================================================================
     /** A flow on a plain owner component, with a fake clock, a recorded message
     box and a recorded banner, whose checker asks a local server.
 */
@@ -150,7 +128,7 @@ namespace
             if (c.autoSetting != nullptr)
                 writeSettings ({ { "autoUpdateCheck", c.autoSetting }, { "lastUpdateCheck", c.lastCheck } });
 
-            startServer ({ 200, answerFor ("1.0.3") });
+            startServer ({ 200, answerFor (newer) });
             makeFlow();
 
             EXPECT_EQ (flow->scheduleAutomaticCheck(), c.armed) << c.what;
@@ -163,7 +141,7 @@ namespace
                                                   },
                                                   10000))
                     << c.what;
-                EXPECT_EQ (shown.back().version, "1.0.3") << c.what;
+                EXPECT_EQ (shown.back().version, newer) << c.what;
                 EXPECT_EQ (readSetting ("lastUpdateCheck", {}), juce::String (fakeNow)) << c.what;
             }
             else
@@ -179,7 +157,7 @@ namespace
 
     TEST_F (FlowWithLocalServer, AManualCheckSaysWhatItFound)
     {
-        startServer ({ 200, answerFor (currentVersion()) });
+        startServer ({ 200, answerFor (thisVersion) });
         makeFlow();
 
         runCheck (false);
@@ -188,16 +166,16 @@ namespace
 
         runCheck (true);
         ASSERT_EQ (messages.size(), 1);
-        EXPECT_EQ (messages[0], "Tarnwell 1.0.2 is the latest version.");
+        EXPECT_EQ (messages[0], "Tarnwell " + thisVersion + " is the latest version.");
         EXPECT_TRUE (shown.empty());
         EXPECT_EQ (readSetting ("lastUpdateCheck", {}), juce::String (fakeNow));
-        EXPECT_EQ (readSetting ("latestVersion", {}), "1.0.2");
+        EXPECT_EQ (readSetting ("latestVersion", {}), thisVersion);
 
-        startServer ({ 200, answerFor ("1.0.4") });
+        startServer ({ 200, answerFor (newest) });
         makeFlow();
         runCheck (true);
         ASSERT_EQ (shown.size(), 1u);
-        EXPECT_EQ (shown[0].version, "1.0.4");
+        EXPECT_EQ (shown[0].version, newest);
         EXPECT_EQ (messages.size(), 1) << "a banner answers the request; no message box";
     }
 
@@ -233,28 +211,28 @@ namespace
 
     TEST_F (FlowWithLocalServer, ASkippedVersionIsShownOnlyWhenTheUserAsks)
     {
-        UpdateFlow::skipVersion ("1.0.3");
-        EXPECT_EQ (readSetting ("skippedVersion", {}), "1.0.3");
+        skipVersion (newer);
+        EXPECT_EQ (readSetting ("skippedVersion", {}), newer);
 
-        startServer ({ 200, answerFor ("1.0.3") });
+        startServer ({ 200, answerFor (newer) });
         makeFlow();
 
         runCheck (false);
         EXPECT_TRUE (shown.empty());
 
-        flow->showStoredRelease(); // the answer was stored: 1.0.3, still skipped
+        flow->showStoredRelease(); // the answer was stored, and it is still skipped
         EXPECT_TRUE (shown.empty());
 
         runCheck (true);
         ASSERT_EQ (shown.size(), 1u);
-        EXPECT_EQ (shown[0].version, "1.0.3");
+        EXPECT_EQ (shown[0].version, newer);
         EXPECT_TRUE (messages.isEmpty());
 
-        UpdateFlow::skipVersion ("1.0.1");
+        skipVersion (newest);
         shown.clear();
         flow->showStoredRelease();
         ASSERT_EQ (shown.size(), 1u);
-        EXPECT_EQ (shown[0].version, "1.0.3");
+        EXPECT_EQ (shown[0].version, newer);
         EXPECT_EQ (server->getRequestCount(), 2) << "the stored release needs no request";
     }
 

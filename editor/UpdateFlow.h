@@ -1,26 +1,15 @@
 #pragma once
 
-#include "Release.h"
-#include "UpdateChecker.h"
-#include "presets/PresetPacks.h"
+#include "updates/Release.h"
+#include "updates/UpdateChecker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
-namespace tw::updates
+namespace tw
 {
-/** Whether an editor that opens now should start an automatic check: automatic
-    checks are on (any setting but "0") and the last successful check lies at
-    least 24 hours back. The difference is taken unsigned, so a stored time in
-    the future (a clock set back) or unreadable text also makes a check due.
-*/
-bool isAutomaticCheckDue (const juce::String& autoSetting, const juce::String& lastCheckSetting, juce::int64 nowMs);
-
-/** What a check that the user asked for says when it shows no banner. */
-juce::String describeManualCheckResult (bool ok);
-
 /** What the update flow takes from its surroundings; tests replace the clock,
     the message box and the start delay.
 */
@@ -30,11 +19,16 @@ struct UpdateFlowEnvironment
     {
         return juce::Time::currentTimeMillis();
     };
-    ShowMessageBox showMessageBox = showMessageBoxAsync;
+    std::function<void (const juce::MessageBoxOptions&)> showMessageBox = [] (const juce::MessageBoxOptions& options)
+    {
+        juce::AlertWindow::showAsync (options, std::function<void (int)> {});
+    };
     int automaticStartDelayMs = 3000;
 };
 
-/** When the editor asks for the latest release and what the user sees of it.
+/** When the editor asks for the latest release and what the user sees of it:
+    the banner, or the message box that answers a check the user asked for.
+    What it decides comes from updates/UpdatePolicy.h.
 
     Lives as a member of the editor's main panel (its owner) and dies with it.
     Callbacks that arrive after that still store a successful answer, then do
@@ -43,10 +37,10 @@ struct UpdateFlowEnvironment
 class UpdateFlow final
 {
 public:
-    using ShowRelease = std::function<void (const Release&)>;
+    using ShowRelease = std::function<void (const updates::Release&)>;
 
     UpdateFlow (juce::Component& owner,
-                std::shared_ptr<Checker> checker,
+                std::shared_ptr<updates::Checker> checker,
                 ShowRelease showRelease,
                 UpdateFlowEnvironment environment = {});
     ~UpdateFlow();
@@ -64,24 +58,19 @@ public:
     */
     void checkForUpdates (bool manual);
 
-    /** The banner's skip handler: automatic checks and the stored release no
-        longer announce this version.
-    */
-    static void skipVersion (const juce::String& version);
-
 private:
     static void handleResult (juce::WeakReference<UpdateFlow> flow,
                               const UpdateFlowEnvironment& environment,
                               bool manual,
                               bool ok,
-                              const Release& release);
+                              const updates::Release& release);
 
     juce::Component& owner;
-    std::shared_ptr<Checker> checker;
+    std::shared_ptr<updates::Checker> checker;
     ShowRelease showRelease;
     UpdateFlowEnvironment environment;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateFlow)
     JUCE_DECLARE_NON_COPYABLE (UpdateFlow)
 };
-} // namespace tw::updates
+} // namespace tw

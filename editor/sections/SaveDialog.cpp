@@ -1,4 +1,4 @@
-#include "presets/SaveDialog.h"
+#include "editor/sections/SaveDialog.h"
 
 #include "presets/PresetFiles.h"
 

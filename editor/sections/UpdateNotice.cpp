@@ -1,4 +1,4 @@
-#include "updates/UpdateNotice.h"
+#include "editor/sections/UpdateNotice.h"
 
 #include "editor/Theme.h"
 

@@ -1,11 +1,11 @@
-#include "presets/PresetBar.h"
-#include "core/PluginProcessor.h"
+#include "editor/sections/PresetBar.h"
+#include "core/StateProperties.h"
 #include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
+#include "editor/sections/SaveDialog.h"
+#include "plugin/TarnwellPlugin.h"
 #include "presets/Favourites.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
-#include "presets/SaveDialog.h"
 #include "tests/support/GuiDriving.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -77,7 +77,7 @@ protected:
     };
 
     TemporaryHome home;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
     TarnwellLookAndFeel lookAndFeel;
     juce::Component host;
     PresetBar bar { processor };
@@ -411,9 +411,16 @@ TEST_F (PresetBarTest, InstalledPackShowsAtOnce)
 
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown[0].options.getTitle(), "Preset pack installed");
+    EXPECT_EQ (shown[0].options.getIconType(), juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (shown[0].options.getButtonText (0), "OK");
     EXPECT_EQ (shown[0].options.getAssociatedComponent(), &bar);
     EXPECT_TRUE (star().isEnabled());
     EXPECT_EQ (tw::buildPresetList().size(), 1u);
+
+    bar.installPack (home.getFolder().getChildFile ("Downloads/missing.twpack"));
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[1].options.getTitle(), "Install preset pack");
+    EXPECT_EQ (shown[1].options.getIconType(), juce::MessageBoxIconType::WarningIcon);
 }
 
 TEST_F (PresetBarTest, PackMessagesUseTheEditorsLook)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "editor/controls/StarButton.h"
 #include "presets/PresetList.h"
-#include "presets/StarButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

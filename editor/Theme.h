@@ -77,6 +77,33 @@ struct GlowStrokeOutlines
 GlowStrokeOutlines makeGlowStrokeOutlines (const juce::Path& path, float width, float physicalPixelScale);
 void fillGlowStroke (juce::Graphics&, const GlowStrokeOutlines&, juce::Colour colour);
 
+/** drawGlowStroke for a path that rarely changes: its outlines are kept while
+    the caller's key for the path and the context's physical pixel scale stay
+    the same. Message thread only. */
+template <typename Key>
+class GlowStrokeCache final
+{
+public:
+    void stroke (juce::Graphics& g, const juce::Path& path, const Key& key, juce::Colour colour, float width)
+    {
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+        if (! (key == keptKey) || scale != keptScale)
+        {
+            outlines = makeGlowStrokeOutlines (path, width, scale);
+            keptKey = key;
+            keptScale = scale;
+        }
+
+        fillGlowStroke (g, outlines, colour);
+    }
+
+private:
+    GlowStrokeOutlines outlines;
+    Key keptKey {};
+    float keptScale = 0.0f;
+};
+
 /** Round-capped arc strokes whose outlines are kept between paints, keyed on the
     arc and the context's physical pixel scale. Filling a kept outline draws the
     pixels Graphics::strokePath would; a knob's arcs then cost nothing to build

@@ -1,4 +1,5 @@
 #include "editor/sections/StepEditor.h"
+#include "editor/sections/StepMenu.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/Snapshot.h"
 
@@ -173,7 +174,7 @@ TEST_F (StepEditorTest, EndsAnOpenLevelGestureWhenDestroyed)
 TEST_F (StepEditorTest, StepMenuHasTheStepsShapeTickedAndOpensOnRightClick)
 {
     setPlain (processor, shapeParam (2), 3.0f);
-    const auto menu = StepEditor::buildStepMenu (2, editor.getEditorSnapshot());
+    const auto menu = tw::stepMenu::build (2, editor.getEditorSnapshot());
 
     juce::StringArray texts;
     juce::Array<int> ticked;

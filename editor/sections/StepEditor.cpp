@@ -186,60 +186,25 @@ void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> 
         return;
 
     auto& self = *editor;
-    const auto n = juce::jlimit (1, tw::numSteps, pattern.length);
-    const auto& levels = pattern.levels;
 
-    const auto writeLevels = [&self] (auto&& levelOfStep)
+    if (const auto shape = tw::stepMenu::getStepShapeOf (result))
+    {
+        self.setStepShape (step, *shape);
+    }
+    else if (const auto shapeOfAll = tw::stepMenu::getAllStepsShapeOf (result))
     {
         for (int k = 0; k < tw::numSteps; ++k)
-            self.processor.setParameterValue (self.paramIndex (tw::modStepLevel0 + k), levelOfStep (k) * 100.0f);
-    };
+            self.setStepShape (k, *shapeOfAll);
+    }
+    else if (const auto tool = tw::stepMenu::getPatternToolOf (result))
+    {
+        juce::Random random;
+        random.setSeedRandomly();
+        const auto levels = tw::stepMenu::applyPatternTool (*tool, pattern, random);
 
-    juce::Random random;
-    random.setSeedRandomly();
-
-    using namespace tw::stepMenu;
-
-    if (result >= shapeItem (0) && result < shapeItem (tw::numStepShapes))
-        self.setStepShape (step, result - shapeItem (0));
-    else if (result >= allStepsShapeItem (0) && result < allStepsShapeItem (tw::numStepShapes))
         for (int k = 0; k < tw::numSteps; ++k)
-            self.setStepShape (k, result - allStepsShapeItem (0));
-    else if (result == allOn)
-        writeLevels ([] (int)
-                     {
-                         return 1.0f;
-                     });
-    else if (result == allOff)
-        writeLevels ([] (int)
-                     {
-                         return 0.0f;
-                     });
-    else if (result == invert)
-        writeLevels ([&] (int k)
-                     {
-                         return 1.0f - levels[(size_t) k];
-                     });
-    else if (result == randomGates)
-        writeLevels ([&] (int)
-                     {
-                         return random.nextFloat() < 0.5f ? 1.0f : 0.0f;
-                     });
-    else if (result == randomLevels)
-        writeLevels ([&] (int)
-                     {
-                         return random.nextFloat();
-                     });
-    else if (result == shiftLeft)
-        writeLevels ([&] (int k)
-                     {
-                         return levels[(size_t) ((k + 1) % n)];
-                     });
-    else if (result == shiftRight)
-        writeLevels ([&] (int k)
-                     {
-                         return levels[(size_t) ((k + n - 1) % n)];
-                     });
+            self.processor.setParameterValue (self.paramIndex (tw::modStepLevel0 + k), levels[(size_t) k] * 100.0f);
+    }
 
     self.repaint();
 }

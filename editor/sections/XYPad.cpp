@@ -161,13 +161,15 @@ bool XYPad::refresh()
     const auto distance = now.getDistanceFrom (lastXyPoint);
     const auto moved = distance > 0.0005f;
 
-    if (! moved && xyTrailCount <= 1)
+    if (! moved && xyTrail.size() <= 1)
         return repainted;
 
     // Once the point rests, each tick still writes it and the trail shrinks away.
-    xyTrail[(size_t) xyTrailWrite] = now;
-    xyTrailWrite = (xyTrailWrite + 1) % trailSize;
-    xyTrailCount = moved ? juce::jmin (xyTrailCount + 1, trailSize) : juce::jmax (xyTrailCount - 2, 0);
+    if (moved)
+        xyTrail.add (now);
+    else
+        xyTrail.addAndShrink (now, 2);
+
     lastXyPoint = now;
     repaint();
     return true;
@@ -291,19 +293,15 @@ void XYPad::paint (juce::Graphics& g)
 
 void XYPad::paintTrail (juce::Graphics& g, const XYPadLayout& layout) const
 {
-    const auto slot = [this] (int offset)
-    {
-        return xyTrail[(size_t) (((xyTrailWrite - offset) % trailSize + trailSize) % trailSize)];
-    };
     const auto toPlot = [&layout] (juce::Point<float> v)
     {
         return layout.toPlot (v.x * 100.0f, v.y * 100.0f);
     };
 
-    for (int j = 1; j < xyTrailCount; ++j)
+    for (int j = 1; j < xyTrail.size(); ++j)
     {
-        g.setColour (tw::Palette::accent.withAlpha ((1.0f - (float) j / (float) xyTrailCount) * 0.6f));
-        g.drawLine (juce::Line<float> (toPlot (slot (j + 1)), toPlot (slot (j))), 2.0f);
+        g.setColour (tw::Palette::accent.withAlpha ((1.0f - (float) j / (float) xyTrail.size()) * 0.6f));
+        g.drawLine (juce::Line<float> (toPlot (xyTrail[j]), toPlot (xyTrail[j - 1])), 2.0f);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetPacks.h"
+#include "sections/FoldedEffects.h"
 #include "updates/Settings.h"
 
 namespace
@@ -19,11 +20,6 @@ constexpr int panelHeight = 820;
 bool isPackFile (const juce::String& path)
 {
     return path.endsWithIgnoreCase (".twpack");
-}
-
-int readFoldedMask (const TarnwellAudioProcessor& processor)
-{
-    return (int) processor.getStateProperty (tw::foldedProperty);
 }
 } // namespace
 
@@ -276,7 +272,7 @@ void MainPanel::filesDropped (const juce::StringArray& files, int, int)
 //==============================================================================
 void MainPanel::layoutChain()
 {
-    cachedFoldedMask = readFoldedMask (processor);
+    cachedFoldedMask = tw::getFoldedEffects (processor);
 
     for (size_t effectId = 0; effectId < effectPanels.size(); ++effectId)
         effectPanels[effectId]->setFolded (((cachedFoldedMask >> effectId) & 1) != 0);
@@ -330,7 +326,7 @@ void MainPanel::refreshFromProcessor()
     for (auto& card : effectPanels)
         card->refreshOnState();
 
-    if (readFoldedMask (processor) != cachedFoldedMask || orderChanged)
+    if (tw::getFoldedEffects (processor) != cachedFoldedMask || orderChanged)
         layoutChain();
 
     for (auto& knob : masterKnobs)

@@ -54,7 +54,7 @@ EffectPanel::EffectPanel (TarnwellAudioProcessor& processorToUse, tw::EffectId e
         if (spec.caption.isNotEmpty())
         {
             entry.caption->setText (spec.caption, juce::dontSendNotification);
-            entry.caption->setFont (tw::makeUiFont (9.0f));
+            entry.caption->setFont (tw::makeUiFont (tw::FontSize::tiny));
             entry.caption->setColour (juce::Label::textColourId, tw::Palette::textDim);
             addAndMakeVisible (*entry.caption);
         }
@@ -287,7 +287,7 @@ void EffectPanel::paintFolded (juce::Graphics& g, juce::Rectangle<float> area, b
     const auto w = area.getWidth(), h = area.getHeight();
 
     g.setColour (tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.drawText (juce::String (chainPosition + 1), juce::Rectangle<float> (4.0f, 42.0f, w, 14.0f), juce::Justification::centred, true);
 
     // The name reads bottom to top, starting 44 pixels above the card's bottom edge.
@@ -295,7 +295,7 @@ void EffectPanel::paintFolded (juce::Graphics& g, juce::Rectangle<float> area, b
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
                         .translated (4.0f + w / 2.0f + 5.0f, 4.0f + h - 44.0f));
     g.setColour (on ? colour : tw::Palette::text.withAlpha ((juce::uint8) 0x80));
-    g.setFont (tw::makeUiFont (13.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::tooltip));
     g.drawText (tw::effectDisplayNames[(size_t) effect], juce::Rectangle<float> (0.0f, -14.0f, h - 110.0f, 18.0f), juce::Justification::centredLeft, true);
 }
 
@@ -310,7 +310,7 @@ void EffectPanel::paintHeader (juce::Graphics& g, juce::Rectangle<float> area, b
     g.setColour (tw::blackWithAlpha (0x73));
     g.fillRoundedRectangle (badge, 3.0f);
     g.setColour (tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (9.5f));
+    g.setFont (tw::makeUiFont (tw::FontSize::status));
     g.drawText (juce::String (chainPosition + 1), badge, juce::Justification::centred, false);
 
     const auto rest = hw - bw;
@@ -319,7 +319,7 @@ void EffectPanel::paintHeader (juce::Graphics& g, juce::Rectangle<float> area, b
     const auto nameWidth = juce::jmax (0, rest - gap - 26); // the on switch keeps the header's right end
     const juce::String name (tw::effectDisplayNames[(size_t) effect]);
 
-    g.setFont (tw::makeUiFont (14.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::heading));
     g.setColour (tw::blackWithAlpha (0x99));
     g.drawFittedText (name, nameX, 11, nameWidth, hb, juce::Justification::centredLeft, 1, 0.6f);
     g.setColour (on ? colour : tw::Palette::text.withAlpha ((juce::uint8) 0xbf));

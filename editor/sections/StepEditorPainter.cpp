@@ -8,7 +8,6 @@ namespace
 constexpr int curvePointsPerStep = 20;
 constexpr int lfoPreviewPoints = 320;
 
-juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
 } // namespace
 
 //==============================================================================
@@ -110,13 +109,13 @@ void StepEditorPainter::paintGrid (juce::Graphics& g, const StepEditorLayout& la
 
     for (int i = 0; i <= tw::numSteps; ++i)
     {
-        g.setColour (white (i % 4 == 0 ? 0.1f : 0.04f));
+        g.setColour (tw::whiteWithAlpha (i % 4 == 0 ? 0.1f : 0.04f));
         g.fillRect ((float) juce::roundToInt (bars.getX() + (float) i * layout.stepWidth), bars.getY(), 1.0f, bars.getHeight());
     }
 
     for (int i = 0; i <= 4; ++i)
     {
-        g.setColour (white (i == 0 || i == 4 ? 0.1f : 0.04f));
+        g.setColour (tw::whiteWithAlpha (i == 0 || i == 4 ? 0.1f : 0.04f));
         g.fillRect (bars.getX(), (float) juce::roundToInt (bars.getBottom() - (float) i * 0.25f * bars.getHeight()), bars.getWidth(), 1.0f);
     }
 }
@@ -133,15 +132,15 @@ void StepEditorPainter::paintSteps (juce::Graphics& g, const StepEditorLayout& l
         const auto beat = i % 4 == 0;
         const auto current = i == runningStep && i < n;
 
-        g.setFont (tw::makeUiFont (beat ? 9.5f : 8.5f));
+        g.setFont (tw::makeUiFont (beat ? tw::FontSize::status : tw::FontSize::micro));
         g.setColour (current ? colour : tw::Palette::textDim.withAlpha (beat ? 0.9f : 0.5f));
         g.drawText (juce::String (i + 1), juce::Rectangle<float> (x, 8.0f, stepW, 12.0f), juce::Justification::centred, true);
 
         if (i >= n)
         {
-            g.setColour (juce::Colours::black.withAlpha (0.55f));
+            g.setColour (tw::blackWithAlpha (0.55f));
             g.fillRect (x, bars.getY(), stepW, bars.getHeight());
-            g.setColour (white (0.025f));
+            g.setColour (tw::whiteWithAlpha (0.025f));
 
             for (auto d = -bars.getHeight(); d < stepW; d += 6.0f)
                 g.drawLine (x + d, bars.getBottom(), x + d + bars.getHeight(), bars.getY(), 1.0f);
@@ -167,7 +166,7 @@ void StepEditorPainter::paintSteps (juce::Graphics& g, const StepEditorLayout& l
 
         if (i == hoverStep && ! hoverInShapeRow)
         {
-            g.setColour (white (0.25f));
+            g.setColour (tw::whiteWithAlpha (0.25f));
             g.drawRect (juce::Rectangle<float> (x + 1.0f, bars.getY() + 1.0f, stepW - 2.0f, bars.getHeight() - 2.0f), 1.0f);
         }
     }
@@ -194,9 +193,9 @@ void StepEditorPainter::paintShapeRow (juce::Graphics& g, const StepEditorLayout
         const auto active = j < snapshot.length;
         const juce::Rectangle<float> cell ((float) StepEditorLayout::barsLeft + (float) j * layout.stepWidth + 1.5f, row.getY(), layout.stepWidth - 3.0f, row.getHeight());
 
-        g.setColour (white (hovered ? 0.1f : 0.035f));
+        g.setColour (tw::whiteWithAlpha (hovered ? 0.1f : 0.035f));
         g.fillRoundedRectangle (cell, 3.0f);
-        g.setColour (hovered ? colour.withAlpha (0.8f) : white (0.07f));
+        g.setColour (hovered ? colour.withAlpha (0.8f) : tw::whiteWithAlpha (0.07f));
         g.drawRoundedRectangle (cell.reduced (0.5f), 3.0f, 1.0f);
 
         const auto iconWidth = juce::jmin (cell.getWidth() - 8.0f, 18.0f);
@@ -212,7 +211,7 @@ void StepEditorPainter::paintLfoLabels (juce::Graphics& g, const StepEditorLayou
     const auto& bars = layout.bars;
     static const char* const labels[] = { "0", "1/4", "1/2", "3/4", "CYCLE" };
 
-    g.setFont (tw::makeUiFont (8.5f));
+    g.setFont (tw::makeUiFont (tw::FontSize::micro));
     g.setColour (tw::Palette::textDim.withAlpha (0.8f));
 
     for (int i = 0; i <= 4; ++i)
@@ -253,7 +252,7 @@ void StepEditorPainter::paintPlayhead (juce::Graphics& g, const StepEditorLayout
         const auto& newer = trail[i - 1];
         const auto& older = trail[i];
 
-        g.setColour (white ((1.0f - (float) i / (float) trail.size()) * 0.72f));
+        g.setColour (tw::whiteWithAlpha ((1.0f - (float) i / (float) trail.size()) * 0.72f));
         g.drawLine (juce::Line<float> (toPoint (older), toPoint (newer)), 2.0f);
     }
 
@@ -263,11 +262,11 @@ void StepEditorPainter::paintPlayhead (juce::Graphics& g, const StepEditorLayout
     g.fillEllipse (juce::Rectangle<float> (14.0f, 14.0f).withCentre (dot));
     g.setColour (colour);
     g.drawEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (dot), 1.5f);
-    g.setColour (juce::Colours::white);
+    g.setColour (tw::Palette::white);
     g.fillEllipse (juce::Rectangle<float> (3.5f, 3.5f).withCentre (dot));
 
     const auto nearRightEdge = px > bars.getRight() - 40.0f;
-    g.setFont (tw::makeUiFont (9.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::tiny));
     g.drawText (juce::String (juce::roundToInt (output * 100.0f)),
                 juce::Rectangle<float> (nearRightEdge ? px - 38.0f : px + 8.0f, yv - 15.0f, 30.0f, 10.0f),
                 nearRightEdge ? juce::Justification::centredRight : juce::Justification::centredLeft,
@@ -297,7 +296,7 @@ void StepEditorPainter::paintStatus (juce::Graphics& g, const StepEditorLayout& 
     }
 
     // An LFO's status follows its output; everything else stays put.
-    g.setFont (tw::makeUiFont (9.5f));
+    g.setFont (tw::makeUiFont (tw::FontSize::status));
 
     if (snapshot.stepsMode ? stillParts : movingParts)
     {

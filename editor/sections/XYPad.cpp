@@ -235,11 +235,11 @@ void XYPad::paint (juce::Graphics& g)
 
     card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (getWidth() - 8, 0), (float) juce::jmax (juce::jmax (getHeight() - 8, 0) - 3, 0) }, tw::Palette::accent, true, true, 12.0f);
 
-    g.setFont (tw::makeUiFont (14.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::heading));
     g.setColour (tw::Palette::text.withAlpha ((juce::uint8) 0xcc));
     g.drawText ("XY", juce::Rectangle<float> (18.0f, 12.0f, a, 22.0f), juce::Justification::centredLeft, true);
 
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.setColour (xColour());
     g.drawText ("SPEED " + speedText (tw::getXySpeedMultiplier (processor)),
                 juce::Rectangle<float> (48.0f, 12.0f, juce::jmax (a - 30.0f, 0.0f), 22.0f),
@@ -260,18 +260,18 @@ void XYPad::paint (juce::Graphics& g)
 
     for (int i = 1; i < numZones; ++i)
     {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x17));
+        g.setColour (tw::whiteWithAlpha (0x17));
         g.fillRect ((float) juce::roundToInt ((float) plotLeft + (float) i * p / numZones), (float) plotTop, 1.0f, (float) plotHeight);
 
         if (p > 0.0f)
         {
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
+            g.setColour (tw::whiteWithAlpha (0x0d));
             g.fillRect ((float) plotLeft, (float) (plotTop + 32 * i), p, 1.0f);
         }
     }
 
     static const char* const zoneNames[] = { "/4", "/2", "x1", "x2", "x4" };
-    g.setFont (tw::makeUiFont (9.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::tiny));
 
     for (int z = 0; z < numZones; ++z)
     {
@@ -285,7 +285,7 @@ void XYPad::paint (juce::Graphics& g)
     if (routeRows.empty())
     {
         const auto area = routeViewport.getBounds().withHeight (32);
-        g.setFont (tw::makeUiFont (10.0f));
+        g.setFont (tw::makeUiFont (tw::FontSize::label));
         g.setColour (tw::Palette::textDim);
         g.drawFittedText ("X and Y can also move any knob:\n+ X / + Y, or right-click a knob.", area, juce::Justification::centred, 2);
     }
@@ -321,8 +321,8 @@ void XYPad::paintPoint (juce::Graphics& g, juce::Point<float> centre) const
         g.fillEllipse (circle (glowDiameters[i]));
     }
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffe2c4), centre.x - 2.0f, centre.y - 3.0f, tw::Palette::accent.darker (0.3f), centre.x + 7.0f, centre.y + 7.0f, true));
+    g.setGradientFill (juce::ColourGradient (tw::Palette::xyPointCentre, centre.x - 2.0f, centre.y - 3.0f, tw::Palette::accent.darker (0.3f), centre.x + 7.0f, centre.y + 7.0f, true));
     g.fillEllipse (circle (16.0f));
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
+    g.setColour (tw::whiteWithAlpha (0xcc));
     g.drawEllipse (circle (16.0f), 1.0f);
 }

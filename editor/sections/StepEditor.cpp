@@ -248,10 +248,9 @@ void StepEditor::paint (juce::Graphics& g)
     const auto snapshot = getEditorSnapshot();
     const StepEditorLayout layout (getWidth(), getHeight(), snapshot.stepsMode);
     const auto [position, output] = getShownPlayhead();
-
     const auto runningStep = tw::stepMotion::getRunningStep (snapshot, position);
 
-    const auto paintStillWithStepLit = [&] (juce::Graphics& still, int step)
+    const auto paintStillWithStepLit = [&, position = position] (juce::Graphics& still, int step)
     {
         painter.paintStill (still, getLocalBounds(), layout, snapshot, position, step, hoverStep, hoverInShapeRow);
         painter.paintStatus (still, layout, snapshot, 0.0f, hoverStep, hoverInShapeRow, true, false);

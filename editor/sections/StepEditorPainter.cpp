@@ -7,7 +7,6 @@ namespace
 {
 constexpr int curvePointsPerStep = 20;
 constexpr int lfoPreviewPoints = 320;
-
 } // namespace
 
 //==============================================================================

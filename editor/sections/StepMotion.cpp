@@ -12,12 +12,13 @@ namespace
     {
         return (float) (cycles - std::floor (cycles));
     }
-} // namespace
 
-double lfoCyclePosition (const ModulatorSnapshot& snapshot, double position)
-{
-    return position / snapshot.rateBeats + (double) snapshot.phase * 0.01;
-}
+    /** How far through its cycles an LFO stands: position over rate plus phase. */
+    double lfoCyclePosition (const ModulatorSnapshot& snapshot, double position)
+    {
+        return position / snapshot.rateBeats + (double) snapshot.phase * 0.01;
+    }
+} // namespace
 
 float getPositionAcross (const ModulatorSnapshot& snapshot, double position)
 {

@@ -11,16 +11,13 @@
 /**
     What moves in a step editor while its modulator plays (the playhead, its
     dot and value, the trail and the running step's column) and what stays
-    still, as pure functions of the modulator and where it stands. A playing
-    tick repaints only the strips these give.
+    still, as pure functions of the modulator and where it stands; and what a
+    playing tick repaints of them. Message thread only.
 */
 namespace tw::stepMotion
 {
 /** The trail of a step editor: its 40 newest points. */
 using StepTrail = Trail<StepTrailPoint, 40>;
-
-/** How far through its cycles an LFO stands: position over rate plus phase. */
-double lfoCyclePosition (const ModulatorSnapshot& snapshot, double position);
 
 /** Where across the bars (0..1) the modulator stands at a position. */
 float getPositionAcross (const ModulatorSnapshot& snapshot, double position);
@@ -55,7 +52,7 @@ juce::RectangleList<int> getMovingArea (juce::Rectangle<int> bounds, const Modul
 /** Repaints what a playing tick changed: only the strips the moving parts
     covered before and cover now while the still picture stays the same, the
     whole component when it changed. */
-class TickRepaints
+class TickRepaints final
 {
 public:
     void repaint (juce::Component&, const StillPicture& still, const juce::RectangleList<int>& moving);

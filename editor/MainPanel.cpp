@@ -9,6 +9,7 @@
 #include "core/StateProperties.h"
 #include "presets/PatchGenerator.h"
 #include "presets/PresetList.h"
+#include "sections/FoldedEffects.h"
 #include "updates/Settings.h"
 #include "updates/UpdatePolicy.h"
 
@@ -17,11 +18,6 @@ namespace
 bool isPackFile (const juce::String& path)
 {
     return path.endsWithIgnoreCase (".twpack");
-}
-
-int readFoldedMask (const TarnwellAudioProcessor& processor)
-{
-    return (int) processor.getStateProperty (tw::foldedProperty);
 }
 } // namespace
 
@@ -198,7 +194,7 @@ void MainPanel::paintSurface (juce::Graphics& g) const
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d1d22), w / 2, 0.0f, juce::Colour (0xff0e0e11), w / 2, h, false));
+    g.setGradientFill (juce::ColourGradient (tw::Palette::surfaceTop, w / 2, 0.0f, tw::Palette::surfaceBottom, w / 2, h, false));
     g.fillAll();
 
     juce::Path whole;
@@ -223,7 +219,7 @@ void MainPanel::paintSurface (juce::Graphics& g) const
     const auto titleWidth = std::min (360, rest - gap);
     const auto th = std::min (30, ah);
 
-    g.setFont (tw::makeUiFont (28.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::display));
     const std::pair<juce::Colour, int> titleLayers[] = {
         { tw::blackWithAlpha (0xbf), 9 },
         { tw::whiteWithAlpha (0x1f), 11 },
@@ -236,16 +232,16 @@ void MainPanel::paintSurface (juce::Graphics& g) const
     }
 
     g.setColour (tw::Palette::accent);
-    g.setFont (tw::makeUiFont (11.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::body));
     g.drawText ("by MARROWFIELD", titleX, 10 + th, titleWidth, ah - th, juce::Justification::centredLeft);
 
     g.setColour (tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.drawText ("IN  >  EFFECT CHAIN  >  OUT", 24, 64, 400, 14, juce::Justification::centredLeft);
 
     tw::drawCard (g, { w - 124.0f, 428.0f, 104.0f, std::max (0.0f, h - 447.0f) }, tw::Palette::accent, true, true, 12.0f);
     g.setColour (tw::Palette::text.withAlpha ((juce::uint8) 0x99));
-    g.setFont (tw::makeUiFont (12.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::control));
     g.drawText ("MASTER", juce::Rectangle<float> (w - 124.0f, 436.0f, 104.0f, 34.0f), juce::Justification::centred);
 }
 
@@ -273,7 +269,7 @@ void MainPanel::filesDropped (const juce::StringArray& files, int, int)
 //==============================================================================
 void MainPanel::layoutChain()
 {
-    cachedFoldedMask = readFoldedMask (processor);
+    cachedFoldedMask = tw::getFoldedEffects (processor);
 
     for (size_t effectId = 0; effectId < effectPanels.size(); ++effectId)
         effectPanels[effectId]->setFolded (((cachedFoldedMask >> effectId) & 1) != 0);
@@ -327,7 +323,7 @@ void MainPanel::refreshFromProcessor()
     for (auto& card : effectPanels)
         card->refreshOnState();
 
-    if (readFoldedMask (processor) != cachedFoldedMask || orderChanged)
+    if (tw::getFoldedEffects (processor) != cachedFoldedMask || orderChanged)
         layoutChain();
 
     for (auto& knob : masterKnobs)

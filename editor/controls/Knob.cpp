@@ -27,8 +27,8 @@ Knob::Knob (TarnwellAudioProcessor& processorToUse, int index, const juce::Strin
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 14);
     slider.setDoubleClickReturnValue (true, specOf (index).defaultValue);
     slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, tw::Palette::transparent);
+    slider.setColour (juce::Slider::textBoxBackgroundColourId, tw::Palette::transparent);
 
     if (isModTarget)
     {
@@ -41,7 +41,7 @@ Knob::Knob (TarnwellAudioProcessor& processorToUse, int index, const juce::Strin
     }
 
     caption.setText (captionText, juce::dontSendNotification);
-    caption.setFont (tw::makeUiFont (10.0f));
+    caption.setFont (tw::makeUiFont (tw::FontSize::label));
     caption.setColour (juce::Label::textColourId, tw::Palette::textDim);
     caption.setJustificationType (juce::Justification::centred);
     caption.setInterceptsMouseClicks (false, false);

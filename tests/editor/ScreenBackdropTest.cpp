@@ -1,6 +1,7 @@
 #include "editor/EditorScale.h"
 #include "editor/PluginEditor.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/GuiDriving.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/Settings.h"
 
@@ -14,35 +15,6 @@
 namespace
 {
 using namespace tw::test;
-
-template <typename ComponentType>
-ComponentType* findDescendant (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* typed = dynamic_cast<ComponentType*> (child))
-            return typed;
-
-        if (auto* found = findDescendant<ComponentType> (*child))
-            return found;
-    }
-
-    return nullptr;
-}
-
-/** What the window's repaint of some of its pixels paints. */
-juce::Image paintWindowPixels (juce::Component& window, const juce::RectangleList<int>& pixels)
-{
-    const auto bounds = pixels.getBounds();
-    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
-    auto list = pixels;
-    list.offsetAll (-bounds.getPosition());
-
-    juce::LowLevelGraphicsSoftwareRenderer context (image, -bounds.getPosition(), list);
-    context.addTransform (juce::AffineTransform::scale ((float) window.getPeer()->getPlatformScaleFactor()));
-    window.getPeer()->handlePaint (context);
-    return image;
-}
 
 bool sameImages (const juce::Image& a, const juce::Image& b)
 {

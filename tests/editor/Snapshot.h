@@ -14,6 +14,27 @@ inline juce::Image snapshot (juce::Component& component, float scale = 1.0f)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
+/** Paints what a window on the desktop paints when it repaints some of its
+    pixels into an image the size of their bounds. */
+inline void paintWindowPixels (juce::Component& window, const juce::RectangleList<int>& pixels, juce::Image& image)
+{
+    const auto origin = pixels.getBounds().getPosition();
+    auto list = pixels;
+    list.offsetAll (-origin);
+
+    juce::LowLevelGraphicsSoftwareRenderer context (image, -origin, list);
+    context.addTransform (juce::AffineTransform::scale ((float) window.getPeer()->getPlatformScaleFactor()));
+    window.getPeer()->handlePaint (context);
+}
+
+/** What a window on the desktop paints when it repaints some of its pixels. */
+inline juce::Image paintWindowPixels (juce::Component& window, const juce::RectangleList<int>& pixels)
+{
+    juce::Image image (juce::Image::ARGB, pixels.getBounds().getWidth(), pixels.getBounds().getHeight(), true);
+    paintWindowPixels (window, pixels, image);
+    return image;
+}
+
 /** A component of a given size in the editor's look, for as long as it lives. */
 template <typename ComponentType>
 struct Themed

@@ -2,6 +2,7 @@
 // for the biggest window), waits for its window, checks its size and writes a
 // screenshot of it at the default scale and at 1.25:
 // <build folder>/tests/app-screenshots/standalone@0.85.png and @1.25.png.
+#include "tests/support/PngFile.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -192,11 +193,7 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
 
     const auto folder = screenshotFolder();
     folder.createDirectory();
-    const auto file = folder.getChildFile ("standalone@" + juce::String (scale) + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    ASSERT_TRUE (tw::test::writePng (image, folder.getChildFile ("standalone@" + juce::String (scale) + ".png")));
 
     // The editor's title, the master card's caption and the lowest master
     // knob's caption are drawn as light text where they belong.

@@ -204,4 +204,14 @@ public:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
+
+/** Plays silence through the processor for a while, so the grid step, the
+    modulator positions and outputs and the XY position are real. */
+inline void play (ProcessorDriver& driver, int blocks, int blockSize = 512)
+{
+    static const std::vector<float> silence (4096, 0.0f);
+
+    for (int i = 0; i < blocks; ++i)
+        driver.processBlock (silence.data(), blockSize);
+}
 } // namespace tw::test

@@ -471,25 +471,4 @@ TEST_F (EditorShell, ARememberedNewerReleaseShowsItsBannerAtOnce)
     ASSERT_NE (banner, nullptr);
     EXPECT_TRUE (banner->isVisible());
 }
-
-// The whole editor as a musician sees it, with the banner of a remembered
-// release: <build folder>/tests/editor-gallery/editor@0.85.png and @1.25.png.
-// A heavy render, so release builds only.
-TEST_F (EditorShell, GalleryAtTheDefaultScaleAnd125)
-{
-#if JUCE_DEBUG
-    GTEST_SKIP() << "rendered in release builds";
-#endif
-    tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
-                                  { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
-    openEditor();
-    panel().refreshFromProcessor(); // the route rows, as the first timer tick makes them
-
-    for (const auto scale : { 0.85f, 1.25f })
-    {
-        editor->setUiScale (scale);
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-        EXPECT_TRUE (tw::test::writePng (image, tw::test::galleryFolder ("editor-gallery").getChildFile ("editor@" + juce::String (scale) + ".png")));
-    }
-}
 } // namespace

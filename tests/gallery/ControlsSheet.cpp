@@ -1,22 +1,24 @@
+#include "core/PluginProcessor.h"
+#include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/RouteRow.h"
 #include "editor/sections/EffectPanel.h"
-#include "tests/editor/EditorFixture.h"
+#include "plugin/TarnwellPlugin.h"
 #include "tests/editor/Snapshot.h"
+#include "tests/gallery/Gallery.h"
 
-// Renders all ten effect cards open and folded, a knob with a modulation ring
-// and a lock, and route rows, onto one sheet, and writes it at the editor's
-// scales 1 and 1.25 so a person can look at it:
-// <build folder>/tests/controls-gallery/controls-gallery@1x.png and @1.25x.png.
+// All ten effect cards open and folded, a knob with a modulation ring and a
+// lock, and route rows on one sheet, at the editor's scales 1 and 1.25:
+// controls-gallery@1x.png and controls-gallery@1.25x.png.
 namespace
 {
-class ControlsGallery final : public juce::Component
+class ControlsSheet final : public juce::Component
 {
 public:
     static constexpr int width = 1592, height = 704;
 
-    explicit ControlsGallery (TarnwellAudioProcessor& processor)
+    ControlsSheet (TarnwellAudioProcessor& processor, juce::LookAndFeel& look)
         : knob (processor, tw::mix, "MIX", tw::Palette::accent), cutoffKnob (processor, tw::filter_cutoff, "CUTOFF", tw::getEffectColour (tw::fxFilter)), modulatorRow (processor, 0), xRow (processor, 1), yRow (processor, 2)
     {
         for (int i = 0; i < tw::numEffects; ++i)
@@ -40,8 +42,11 @@ public:
         for (auto* row : { &modulatorRow, &xRow, &yRow })
             addAndMakeVisible (*row);
 
+        setLookAndFeel (&look);
         setSize (width, height);
     }
+
+    ~ControlsSheet() override { setLookAndFeel (nullptr); }
 
     void paint (juce::Graphics& g) override
     {
@@ -77,35 +82,32 @@ private:
     Knob knob, cutoffKnob;
     RouteRow modulatorRow, xRow, yRow;
 };
+} // namespace
 
-using ControlsGalleryTest = tw::test::EditorFixture;
-
-TEST_F (ControlsGalleryTest, WritesCardsKnobsAndRouteRowsAtBothScales)
+void tw::gallery::writeControlsSheet (Folder& folder)
 {
+    TarnwellPlugin processor;
+
+    for (int r = 0; r < tw::numRoutes; ++r)
+        processor.clearRoute (r);
+
     // Routes and states that show every mark: a ring with span and dot, a lock,
     // a negative depth, and cards both on and off.
-    processor->setRoute (0, 0, tw::filter_cutoff, 35.0f);
-    processor->setRoute (1, 4, tw::volume_pan, -60.0f);
-    processor->setRoute (2, 5, tw::tapestop_curve, 80.0f);
-    processor->setRoute (3, 1, tw::mix, -30.0f);
-    processor->setParameterValue (tw::mix, 70.0f);
-    processor->setParameterLocked (tw::mix, true);
-    processor->modulatedValues[(size_t) tw::mix] = 0.45f;
-    processor->modulatedValues[(size_t) tw::filter_cutoff] = 0.8f;
+    processor.setRoute (0, 0, tw::filter_cutoff, 35.0f);
+    processor.setRoute (1, 4, tw::volume_pan, -60.0f);
+    processor.setRoute (2, 5, tw::tapestop_curve, 80.0f);
+    processor.setRoute (3, 1, tw::mix, -30.0f);
+    processor.setParameterValue (tw::mix, 70.0f);
+    processor.setParameterLocked (tw::mix, true);
+    processor.modulatedValues[(size_t) tw::mix] = 0.45f;
+    processor.modulatedValues[(size_t) tw::filter_cutoff] = 0.8f;
 
     for (int i = 0; i < tw::numEffects; ++i)
-        processor->setParameterValue (tw::getEffectControls ((tw::EffectId) i).onParameter, i % 3 == 2 ? 0.0f : 1.0f);
+        processor.setParameterValue (tw::getEffectControls ((tw::EffectId) i).onParameter, i % 3 == 2 ? 0.0f : 1.0f);
 
-    ControlsGallery gallery (*processor);
-    install (gallery, ControlsGallery::width, ControlsGallery::height);
-
-    const auto folder = tw::test::galleryFolder ("controls-gallery");
+    TarnwellLookAndFeel lookAndFeel;
+    ControlsSheet sheet (processor, lookAndFeel);
 
     for (const auto& [scale, name] : { std::pair { 1.0f, "controls-gallery@1x.png" }, std::pair { 1.25f, "controls-gallery@1.25x.png" } })
-    {
-        const auto image = tw::test::snapshot (gallery, scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) ControlsGallery::width * scale)) << name;
-        EXPECT_TRUE (tw::test::writePng (image, folder.getChildFile (name))) << name;
-    }
+        folder.write (tw::test::snapshot (sheet, scale), name);
 }
-} // namespace

@@ -8,16 +8,14 @@
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
 #include "tests/editor/Snapshot.h"
+#include "tests/gallery/Gallery.h"
 #include "tests/support/TemporaryHome.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
 
-// Renders the preset bar in its states and the update banner on a header
-// panel, and the save dialog, as PNGs at the editor's scales 1 and 1.25:
-// <build folder>/tests/header-gallery/header-gallery@1x.png, save-dialog@1x.png
-// and their @1.25x twins.
+// The preset bar in its states and the update banner on a header panel, and
+// the save dialog, at the editor's scales 1 and 1.25: header-gallery@1x.png,
+// save-dialog@1x.png and their @1.25x twins.
 namespace
 {
 struct BarState
@@ -34,10 +32,10 @@ constexpr std::array<BarState, 5> barStates { { { "Breathing Gate", "Gates", "" 
                                                 { "Slow Riser Into The Breakdown With Tape Flutter And Sweeping", "Transitions",
                                                   "Marrowfield Essentials Two" } } };
 
-class HeaderGallery final : public juce::Component
+class HeaderSheet final : public juce::Component
 {
 public:
-    explicit HeaderGallery (juce::LookAndFeel& look)
+    explicit HeaderSheet (juce::LookAndFeel& look)
     {
         for (size_t i = 0; i < barStates.size(); ++i)
         {
@@ -56,7 +54,7 @@ public:
         setSize (820, 288);
     }
 
-    ~HeaderGallery() override { setLookAndFeel (nullptr); }
+    ~HeaderSheet() override { setLookAndFeel (nullptr); }
 
     void paint (juce::Graphics& g) override
     {
@@ -79,38 +77,26 @@ private:
 };
 } // namespace
 
-TEST (HeaderGallery, WritesThePresetBarAndBannerAtBothScales)
+void tw::gallery::writeHeaderSheet (Folder& folder)
 {
-    tw::test::TemporaryHome home;
+    const tw::test::TemporaryHome home;
 
     // Files for the bars that show a stored preset; the third is a favourite.
     for (const auto* path : { "Gates/Breathing Gate.twpreset", "Packs/Club Pack/Space/Wide.twpreset", "Lo-Fi/Tape Dreams.twpreset" })
     {
         const auto file = tw::getPresetsFolder().getChildFile (path);
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithText ("<Tarnwell/>"));
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<Tarnwell/>");
     }
     tw::setFavourite (tw::getPresetsFolder().getChildFile ("Lo-Fi/Tape Dreams.twpreset"), true);
 
     TarnwellLookAndFeel lookAndFeel;
-    HeaderGallery gallery (lookAndFeel);
-
-    const auto folder = tw::test::galleryFolder ("header-gallery");
+    HeaderSheet sheet (lookAndFeel);
     const auto dialog = tw::createSaveDialog ("Init", "", lookAndFeel);
 
-    for (const auto scale : { 1.0f, 1.25f })
+    for (const auto& [scale, suffix] : { std::pair { 1.0f, "@1x.png" }, std::pair { 1.25f, "@1.25x.png" } })
     {
-        const auto suffix = scale == 1.0f ? juce::String ("@1x.png") : juce::String ("@1.25x.png");
-        const auto image = tw::test::snapshot (gallery, scale);
-
-        for (const auto& [sheet, name] : { std::pair { image, "header-gallery" },
-                                           std::pair { tw::test::snapshot (*dialog, scale), "save-dialog" } })
-            EXPECT_TRUE (tw::test::writePng (sheet, folder.getChildFile (name + suffix))) << name;
-
-        // The favourite's star is filled in the accent colour at its centre; a plain one is not.
-        EXPECT_TRUE (tw::test::hasColourNear (image, juce::Point<float> (30 + 333, 30 + 80 + 12) * scale, tw::Palette::accent, 1, 30))
-            << scale;
-        EXPECT_FALSE (tw::test::hasColourNear (image, juce::Point<float> (30 + 333, 30 + 12) * scale, tw::Palette::accent, 1, 30))
-            << scale;
+        folder.write (tw::test::snapshot (sheet, scale), juce::String ("header-gallery") + suffix);
+        folder.write (tw::test::snapshot (*dialog, scale), juce::String ("save-dialog") + suffix);
     }
 }

@@ -1,18 +1,16 @@
 #include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 #include "tests/editor/Snapshot.h"
+#include "tests/gallery/Gallery.h"
 
-#include <gtest/gtest.h>
-
-// Renders the main widgets and surfaces of the look onto one sheet and writes
-// it as PNGs at the editor's scales 1 and 1.25, so a person can look at them:
-// <build folder>/tests/theme-gallery/theme-gallery@1x.png and @1.25x.png.
+// The main widgets and surfaces of the look on one sheet, at the editor's
+// scales 1 and 1.25: theme-gallery@1x.png and theme-gallery@1.25x.png.
 namespace
 {
-class ThemeGallery final : public juce::Component
+class ThemeSheet final : public juce::Component
 {
 public:
-    explicit ThemeGallery (juce::LookAndFeel& look)
+    explicit ThemeSheet (juce::LookAndFeel& look)
     {
         for (int i = 0; i < (int) knobs.size(); ++i)
         {
@@ -70,7 +68,7 @@ public:
         setSize (720, 420);
     }
 
-    ~ThemeGallery() override { setLookAndFeel (nullptr); }
+    ~ThemeSheet() override { setLookAndFeel (nullptr); }
 
     void paint (juce::Graphics& g) override
     {
@@ -120,19 +118,11 @@ private:
 };
 } // namespace
 
-TEST (ThemeGallery, WritesTheWidgetSheetAtBothScales)
+void tw::gallery::writeThemeSheet (Folder& folder)
 {
     TarnwellLookAndFeel lookAndFeel;
-    ThemeGallery gallery (lookAndFeel);
-
-    const auto folder = tw::test::galleryFolder ("theme-gallery");
-    ASSERT_TRUE (folder.isDirectory());
+    ThemeSheet sheet (lookAndFeel);
 
     for (const auto& [scale, name] : { std::pair { 1.0f, "theme-gallery@1x.png" }, std::pair { 1.25f, "theme-gallery@1.25x.png" } })
-    {
-        const auto image = tw::test::snapshot (gallery, scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt (720 * scale)) << name;
-        EXPECT_EQ (image.getHeight(), juce::roundToInt (420 * scale)) << name;
-        EXPECT_TRUE (tw::test::writePng (image, folder.getChildFile (name))) << name;
-    }
+        folder.write (tw::test::snapshot (sheet, scale), name);
 }

@@ -97,14 +97,14 @@ void UpdateNotice::paint (juce::Graphics& g)
 
     auto textArea = getTextArea();
     const auto title = "TARNWELL " + release.version + " IS AVAILABLE";
-    const auto titleFont = tw::makeUiFont (11.0f);
+    const auto titleFont = tw::makeUiFont (tw::FontSize::body);
     const auto titleWidth = juce::jmin (juce::roundToInt (titleFont.getStringWidthFloat (title)) + 14, textArea.getWidth());
 
     g.setFont (titleFont);
     g.setColour (tw::Palette::accent);
     g.drawText (title, textArea.removeFromLeft (titleWidth), juce::Justification::centredLeft, false);
 
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.setColour (tw::Palette::textDim);
     g.drawFittedText (note, textArea, juce::Justification::centredLeft, 1, 0.8f);
 }

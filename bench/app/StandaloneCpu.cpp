@@ -13,8 +13,9 @@
 // window and, with audio, until two screenshots differ (the modulators move).
 //
 // Usage: bench_standalone_cpu [--seconds S] [--rounds R] [--scales 85,100,125]
-//            [--no-idle] [--app PATH [--app PATH]] [--output FOLDER]
-// Two --app options measure two builds in turn (A B A B ...) in the same minutes.
+//            [--no-idle] [--app PATH]... [--output FOLDER]
+// Up to four --app options measure as many builds in turn (A B A B ...) in the
+// same minutes.
 // Screenshots of every measurement land in the output folder.
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -555,13 +556,13 @@ int main (int argc, char** argv)
             scales = argv[++i];
         else if (option == "--no-idle")
             idle = false;
-        else if (option == "--app" && hasValue && apps.size() < 2)
+        else if (option == "--app" && hasValue && apps.size() < 4)
             apps.push_back (juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]));
         else if (option == "--output" && hasValue)
             environment.output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else
         {
-            std::printf ("usage: %s [--seconds S] [--rounds R] [--scales 85,100,125] [--no-idle] [--app PATH [--app PATH]] [--output FOLDER]\n", argv[0]);
+            std::printf ("usage: %s [--seconds S] [--rounds R] [--scales 85,100,125] [--no-idle] [--app PATH]... [--output FOLDER]\n", argv[0]);
             return 2;
         }
     }

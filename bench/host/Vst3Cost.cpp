@@ -18,9 +18,11 @@
 // Usage: bench_vst3_cost [--rounds N] [--only paced|back-to-back] [--evict-mb N]
 //            [--patch default|heavy]
 //        bench_vst3_cost --subject library|vst3 [--blocks N] [--patch default|heavy]
-// The second form only processes N blocks back to back through one path, for
-// a profiler; the processing calls are processThroughLibrary and
-// processThroughVst3 (for callgrind: --toggle-collect='*processThrough*').
+//            [--evict-mb N]
+// The second form only processes N blocks back to back through one path (with
+// the pass between blocks when --evict-mb is given), for a profiler; the
+// processing calls are processThroughLibrary and processThroughVst3 (for
+// callgrind: --toggle-collect='*processThrough*').
 #include "DirectEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -260,6 +262,7 @@ struct Options
 {
     int rounds = 10;
     int evictMegabytes = 64;
+    bool evictWhenProfiling = false; // --evict-mb given with --subject
     bool paced = true, backToBack = true;
     std::vector<int> patches { 0, 1 };
     juce::String subject; // a single path for a profiler
@@ -385,8 +388,18 @@ int profileOnePath (const Options& options)
     else
         subject = std::make_unique<Vst3Path> (loadVst3(), state);
 
+    std::unique_ptr<CacheEvictor> evictor;
+
+    if (options.evictWhenProfiling)
+        evictor = std::make_unique<CacheEvictor> (options.evictMegabytes);
+
     for (int i = 0; i < options.blocks; ++i)
+    {
         subject->processNextBlock();
+
+        if (evictor != nullptr)
+            evictor->pass();
+    }
 
     std::printf ("%d blocks of the %s through the %s path\n", options.blocks, patchName (options.patches.front()), subject->name);
     return 0;
@@ -402,7 +415,10 @@ bool parse (int argc, char** argv, Options& options)
         if (option == "--rounds" && value.getIntValue() > 0)
             options.rounds = value.getIntValue();
         else if (option == "--evict-mb" && value.getIntValue() > 0)
+        {
             options.evictMegabytes = value.getIntValue();
+            options.evictWhenProfiling = true;
+        }
         else if (option == "--blocks" && value.getIntValue() > 0)
             options.blocks = value.getIntValue();
         else if (option == "--only" && (value == "paced" || value == "back-to-back"))
@@ -432,7 +448,7 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::printf ("usage: %s [--rounds N] [--only paced|back-to-back] [--evict-mb N] [--patch default|heavy]\n"
-                     "       %s --subject library|vst3 [--blocks N] [--patch default|heavy]\n",
+                     "       %s --subject library|vst3 [--blocks N] [--patch default|heavy] [--evict-mb N]\n",
                      argv[0], argv[0]);
         return 2;
     }

@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/X11Windows.h"
 
 #include <optional>
 
@@ -54,69 +53,6 @@ public:
 private:
     juce::ChildProcess server;
 };
-
-struct FoundWindow
-{
-    Window window = 0;
-    int width = 0, height = 0;
-};
-
-std::optional<FoundWindow> findWindowNamed (Display* display, Window parent, const char* title)
-{
-    Window root = 0, parentOfParent = 0, *children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
-        return std::nullopt;
-
-    std::optional<FoundWindow> found;
-
-    for (unsigned int i = 0; i < count && ! found.has_value(); ++i)
-    {
-        // JUCE names its windows in UTF-8, which XFetchName does not return.
-        XTextProperty name {};
-        XWindowAttributes attributes {};
-
-        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
-        {
-            const juce::String text (juce::CharPointer_UTF8 ((const char*) name.value), (size_t) name.nitems);
-
-            if (text == title && XGetWindowAttributes (display, children[i], &attributes) != 0
-                && attributes.map_state == IsViewable)
-                found = FoundWindow { children[i], attributes.width, attributes.height };
-
-            XFree (name.value);
-        }
-
-        if (! found.has_value())
-            found = findWindowNamed (display, children[i], title);
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    return found;
-}
-
-juce::Image grab (Display* display, const FoundWindow& found)
-{
-    auto* xImage = XGetImage (display, found.window, 0, 0, (unsigned) found.width, (unsigned) found.height, AllPlanes, ZPixmap);
-
-    if (xImage == nullptr)
-        return {};
-
-    juce::Image image (juce::Image::RGB, found.width, found.height, false);
-
-    for (int y = 0; y < found.height; ++y)
-        for (int x = 0; x < found.width; ++x)
-        {
-            const auto pixel = XGetPixel (xImage, x, y);
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
-        }
-
-    XDestroyImage (xImage);
-    return image;
-}
 
 /** Brightest pixel (by its darkest channel) of an area: text stands out from the surfaces. */
 int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
@@ -163,18 +99,18 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
     auto* display = XOpenDisplay (virtualDisplay.name.toRawUTF8());
     ASSERT_NE (display, nullptr);
 
-    std::optional<FoundWindow> window;
+    std::optional<tw::test::FoundWindow> window;
     const auto giveUpAt = juce::Time::getMillisecondCounter() + 30000;
 
     while (! window.has_value() && app.isRunning() && juce::Time::getMillisecondCounter() < giveUpAt)
     {
         juce::Thread::sleep (200);
-        window = findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
+        window = tw::test::findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
     }
 
     ASSERT_TRUE (window.has_value()) << "the app showed no window";
     juce::Thread::sleep (2500); // let the editor paint
-    window = findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
+    window = tw::test::findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
     ASSERT_TRUE (window.has_value()) << "the window went away";
 
     // The window frames the editor with a border and puts its title bar and
@@ -186,7 +122,7 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
     EXPECT_LE (border, 8);
     EXPECT_GE (window->height, editorHeight + 2 * border);
 
-    const auto image = grab (display, *window);
+    const auto image = tw::test::grabWindow (display, *window);
     XCloseDisplay (display);
     app.kill();
     ASSERT_TRUE (image.isValid());

@@ -41,8 +41,10 @@ namespace
         if (a >= 1.25f)
             return std::copysign (1.0f, h);
 
+        // A parabolic knee that leaves the line with its slope and meets the
+        // ceiling flat at 1.25: no step for a grazing peak to flick across.
         const auto m = 2.0f * (a - 0.75f);
-        return std::copysign (0.75f + 0.25f * (m - 0.5f * m * m), h);
+        return std::copysign (0.75f + 0.5f * (m - 0.5f * m * m), h);
     }
 
     /** One shape over a whole block at one gain: a loop per shape, with no

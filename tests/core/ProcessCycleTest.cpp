@@ -60,7 +60,8 @@ TEST (ProcessCycle, MixZeroGivesTheAlignedDryAfterInputGainAndBeforeOutputGain)
     ProcessorDriver driver;
     setCleanPatch (driver.processor);
 
-    for (const auto effect : { fxDrive, fxDelay, fxReverb, fxGrain })
+    // (With the Drive running the dry copy takes its phase as well: see MasterMixTest.)
+    for (const auto effect : { fxDelay, fxReverb, fxGrain })
         setPlain (driver.processor, effectSwitchTable[(size_t) effect].onParam, 1.0f);
 
     setPlain (driver.processor, mix, 0.0f);

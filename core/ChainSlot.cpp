@@ -57,6 +57,11 @@ void EffectChain::resetKernels() noexcept
 void EffectChain::listen (const float* const* channels, int numChannels, int numSamples) noexcept
 {
     drive.listen (channels, numChannels, numSamples);
+
+    stutter.getHistory().pushBlock (channels, numChannels, numSamples);
+    tapeStop.getHistory().pushBlock (channels, numChannels, numSamples);
+    reverse.getHistory().pushBlock (channels, numChannels, numSamples);
+    grain.getHistory().pushBlock (channels, numChannels, numSamples);
 }
 
 void EffectChain::reinit (const float* values) noexcept

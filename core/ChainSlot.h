@@ -95,8 +95,8 @@ public:
     */
     void resetKernels() noexcept;
 
-    /** While the host bypasses the engine: the Drive keeps hearing the input,
-        so that it wakes in step with it.
+    /** While the host bypasses the engine: the Drive and the time effects'
+        recordings keep hearing the input, so that they wake in step with it.
     */
     void listen (const float* const* channels, int numChannels, int numSamples) noexcept;
 

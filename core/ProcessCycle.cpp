@@ -418,23 +418,23 @@ void TarnwellAudioProcessor::applyOutputGainAndFades (float target, bool changin
         if (changing)
         {
             chainFade = std::max (chainFade - k.fade3ms, 0.0f);
-            g *= chainFade;
+            g *= tw::fadeCurve (chainFade);
         }
         else if (chainFade < 1.0f)
         {
             chainFade = std::min (chainFade + k.fade3ms, 1.0f);
-            g *= chainFade;
+            g *= tw::fadeCurve (chainFade);
         }
 
         if (resetPending)
         {
             stateFade = std::max (stateFade - k.fade5ms, 0.0f);
-            g *= stateFade;
+            g *= tw::fadeCurve (stateFade);
         }
         else if (stateFade < 1.0f)
         {
             stateFade = std::min (stateFade + k.fade5ms, 1.0f);
-            g *= std::max (stateFade, 0.0f);
+            g *= tw::fadeCurve (stateFade);
         }
 
         gains[i] = g;
@@ -453,7 +453,7 @@ void TarnwellAudioProcessor::crossFadeFromInput (float* const* input, float* con
     {
         bypassCrossFade = target > bypassCrossFade ? std::min (bypassCrossFade + step, target)
                                                    : std::max (bypassCrossFade - step, target);
-        weights[i] = std::max (bypassCrossFade, 0.0f);
+        weights[i] = tw::fadeCurve (bypassCrossFade);
     }
 
     for (int ch = 0; ch < numChannels; ++ch)

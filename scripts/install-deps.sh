@@ -11,6 +11,7 @@ packages=(
     libcurl4-gnutls-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    espeak-ng
     "$@"
 )
 

@@ -233,7 +233,7 @@ private:
     bool bypassResetRequest = false;
     tw::RampedValue inputGain, mixLevel, outputGain;
     juce::AudioBuffer<float> globalDry; // channels x 32: the master mix's dry copy
-    tw::DryDelayLine globalDryLine;     // delays globalDry by the latency
+    tw::WarmOversampler globalDryPath;  // takes globalDry the Drive's way: its latency, and its phase while it runs
     tw::DryDelayLine inputLine;         // delays the raw input by the latency
     float inputCopy[2][tw::EffectChain::maxSubBlock] {};
 

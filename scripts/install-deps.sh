@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth
     pulseaudio libasound2-plugins
+    espeak-ng
     "$@"
 )
 

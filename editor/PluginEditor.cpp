@@ -4,8 +4,6 @@
 #include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
 
-#include <utility>
-
 using namespace tw::editorScale;
 
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit,
@@ -65,10 +63,4 @@ void TarnwellAudioProcessorEditor::applyScaleFromWidth()
 void TarnwellAudioProcessorEditor::timerCallback()
 {
     panel.refreshFromProcessor();
-
-    // JUCE's Windows window hands repaints to the system only on a vertical
-    // blank, which some displays never report: without one, they are sent now.
-    if (! std::exchange (vBlankSinceLastTick, false))
-        if (auto* peer = getPeer())
-            peer->performAnyPendingRepaintsNow();
 }

@@ -58,8 +58,7 @@ std::unique_ptr<TarnwellAudioProcessor> makeBusyProcessor (bool withRoutes)
         }
     }
 
-    p.modulation.prepare (sampleRate);
-    p.modulation.reset();
+    p.prepareToPlay (sampleRate, subBlock);
     return processor;
 }
 

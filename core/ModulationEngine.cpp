@@ -46,14 +46,14 @@ ModulatorSnapshot readModulatorSnapshot (const TarnwellAudioProcessor& processor
     const auto first = modParam (modulator, 0);
 
     for (int i = first; i < first + modStride; ++i)
-        values[(size_t) i] = processor.rawParameterValues[(size_t) i]->load();
+        values[(size_t) i] = processor.getParameterValue (i);
 
     return fillModulatorSnapshot (modulator, values.data());
 }
 
 double getXySpeedMultiplier (const TarnwellAudioProcessor& processor) noexcept
 {
-    return xySpeedMultiplier (processor.xyPosition[0].load());
+    return xySpeedMultiplier (processor.getView().getXyPosition().x);
 }
 
 //==============================================================================
@@ -136,8 +136,7 @@ void ModulationEngine::update (double ppqEnd, int numSamples, bool holdSnapshot)
     applyRouteOffsets();
 
     lastXY = { workingValues[xy_x], workingValues[xy_y] };
-    processor.xyPosition[0].store (lastXY[0], std::memory_order_relaxed);
-    processor.xyPosition[1].store (lastXY[1], std::memory_order_relaxed);
+    processor.view.publishXyPosition (lastXY[0], lastXY[1]);
 }
 
 float ModulationEngine::smoothingCoefficient (int numSamples, double timeConstantSeconds) const noexcept
@@ -165,8 +164,7 @@ void ModulationEngine::advanceModulator (int m, double ppqEnd, int numSamples, d
     auto& smoothed = smoothedModulators[(size_t) m];
     smoothed += (target - smoothed) * k;
 
-    processor.modulatorOutputs[(size_t) m].store (smoothed, std::memory_order_relaxed);
-    processor.modulatorPositions[(size_t) m].store (ppqEnd, std::memory_order_relaxed);
+    processor.view.publishModulator (m, smoothed, ppqEnd);
 }
 
 void ModulationEngine::advanceXySources (int numSamples) noexcept
@@ -216,11 +214,9 @@ void ModulationEngine::applyRouteOffsets() noexcept
 {
     for (int p = 0; p < numBaseParams; ++p)
     {
-        auto& display = processor.modulatedValues[(size_t) p];
-
         if (! routeTouched[(size_t) p])
         {
-            display.store (-1.0f, std::memory_order_relaxed);
+            processor.view.publishModulatedValue (p, -1.0f);
             continue;
         }
 
@@ -231,7 +227,7 @@ void ModulationEngine::applyRouteOffsets() noexcept
         const auto normalised = std::clamp (range.convertTo0to1 (value) + routeOffsets[(size_t) p], 0.0f, 1.0f);
 
         value = range.convertFrom0to1 (normalised);
-        display.store (normalised, std::memory_order_relaxed);
+        processor.view.publishModulatedValue (p, normalised);
 
         routeOffsets[(size_t) p] = 0.0f;
         routeTouched[(size_t) p] = false;

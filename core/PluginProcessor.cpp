@@ -47,18 +47,6 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
       apvts (*this, nullptr, stateType, tw::createParameterLayout()),
       chainOrderBits (tw::packChainOrder (tw::defaultChainOrder()))
 {
-    xyPosition[0].store (50.0f);
-    xyPosition[1].store (100.0f);
-
-    for (auto& output : modulatorOutputs)
-        output.store (0.0f);
-
-    for (auto& position : modulatorPositions)
-        position.store (0.0);
-
-    for (auto& value : modulatedValues)
-        value.store (-1.0f); // no route moves the parameter
-
     for (auto& entry : gridEntries)
         entry.store (0);
 
@@ -92,17 +80,12 @@ bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 //==============================================================================
 void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    std::unique_ptr<juce::XmlElement> xml;
+    const auto state = copyState();
 
-    {
-        const juce::ScopedLock lock (stateLock);
-        const auto state = apvts.copyState();
+    if (! state.isValid())
+        return;
 
-        if (state.isValid())
-            xml = state.createXml();
-    }
-
-    if (xml != nullptr)
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -119,12 +102,11 @@ void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBy
     const auto state = tw::rebuildHostState (*stored, stateType, parameterObjects);
 
     const juce::ScopedLock lock (stateLock);
-    ++stateGeneration;
+    const WholesaleStateChange change (*this);
     apvts.replaceState (juce::ValueTree::fromXml (*state));
     matchParametersToState (*state, parameterObjects);
     parseChainOrder();
     parseGrid();
-    ++stateGeneration;
 }
 
 //==============================================================================
@@ -138,6 +120,12 @@ juce::var TarnwellAudioProcessor::getStateProperty (const juce::Identifier& name
 {
     const juce::ScopedLock lock (stateLock);
     return apvts.state.getProperty (name);
+}
+
+juce::ValueTree TarnwellAudioProcessor::copyState()
+{
+    const juce::ScopedLock lock (stateLock);
+    return apvts.copyState();
 }
 
 //==============================================================================

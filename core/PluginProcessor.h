@@ -5,6 +5,7 @@
 #include "ModulationEngine.h"
 #include "Parameters.h"
 #include "ProcessCycle.h"
+#include "ProcessorView.h"
 #include "SubBlockQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,9 +16,10 @@
 /** Tarnwell's processor: the parameters, the host state, the chain order, the
     FX grid, the modulation engine and the audio path.
 
-    Members are public to the program's other subsystems (editor, presets,
-    modulation), which read and write them directly. The engine has no editor
-    of its own: the plug-in that a host loads derives from it and adds one.
+    The rest of the program writes through its operations below and reads
+    through its accessors and its view (getView), which holds what the audio
+    thread publishes and the routes as records. The engine has no editor of
+    its own: the plug-in that a host loads derives from it and adds one.
 */
 class TarnwellAudioProcessor : public juce::AudioProcessor
 {
@@ -81,30 +83,58 @@ public:
     void setStateProperty (const juce::Identifier& name, const juce::var& value);
     juce::var getStateProperty (const juce::Identifier& name) const;
 
-    /** Held while the state tree is copied, replaced or has a root property written. */
-    juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
+    /** A copy of the whole state tree with the parameters' current values,
+        never overlapping a host's state replacement. Never called on the
+        audio thread. */
+    juce::ValueTree copyState();
 
-    //==============================================================================
     static const juce::Identifier stateType; // "Tarnwell"
 
-    juce::AudioProcessorValueTreeState apvts;
+    //==============================================================================
+    /** Raised before and after every wholesale state change: the audio thread
+        answers a change with a fade, a reset of all effects and a fade back in,
+        and while the count is odd it stays silent. Any thread. */
+    int getStateGeneration() const noexcept { return stateGeneration.load(); }
 
-    // Display values: written by the audio thread once per sub-block, polled by the editor.
-    std::atomic<int> currentGridStep { 0 };
-    std::array<std::atomic<float>, 2> xyPosition;
-    std::array<std::atomic<float>, tw::numModulators> modulatorOutputs;
-    std::array<std::atomic<double>, tw::numModulators> modulatorPositions;
-    std::array<std::atomic<float>, tw::numBaseParams> modulatedValues; // normalised; -1 while no route moves it
+    /** Brackets a wholesale state change (a host's state restored, a preset
+        applied): while one lives the generation is odd, and its end starts the
+        audio thread's reset. Never on the audio thread. */
+    class WholesaleStateChange final
+    {
+    public:
+        explicit WholesaleStateChange (TarnwellAudioProcessor& processorToChange) noexcept
+            : processor (processorToChange)
+        {
+            ++processor.stateGeneration;
+        }
 
-    std::array<std::atomic<float>*, tw::numParams> rawParameterValues {};
-    std::array<juce::RangedAudioParameter*, tw::numParams> parameterObjects {};
+        ~WholesaleStateChange() { ++processor.stateGeneration; }
 
-    std::atomic<uint64_t> chainOrderBits;
-    std::array<std::atomic<uint32_t>, tw::numEffects> gridEntries;
+    private:
+        TarnwellAudioProcessor& processor;
 
-    /** Raised before and after every wholesale state change; the audio thread
-        answers a change with a fade, a reset of all effects and a fade back in. */
-    std::atomic<int> stateGeneration { 0 };
+        JUCE_DECLARE_NON_COPYABLE (WholesaleStateChange)
+    };
+
+    //==============================================================================
+    // The parameters, by table index (tw::P).
+
+    /** The parameter tree, for JUCE's control attachments. Message thread. */
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
+
+    /** Parameter `index` of the table. Any thread. */
+    juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
+
+    /** A plain parameter value as last set, before modulation. Any thread, without locking. */
+    float getParameterValue (int index) const noexcept { return rawParameterValues[(size_t) index]->load(); }
+
+    /** What the editor shows: the display values the audio thread publishes and
+        the routes as records. Any thread. */
+    const tw::ProcessorView& getView() const noexcept { return view; }
+
+    /** The view with its publishing side, for tests and pictures that must show
+        a display value without running the audio thread. */
+    tw::ProcessorView& getViewForTesting() noexcept { return view; }
 
     //==============================================================================
     // The current preset's identity and the parameter locks, as the state tree
@@ -139,11 +169,6 @@ public:
     /** Switches route 0..15 off and resets its target and depth. Message thread. */
     void clearRoute (int route);
 
-    /** Per route, raised before and after setRoute and clearRoute write its three
-        parameters: the engine skips a route whose count was odd or moved while
-        it read them, so it never mixes fields of two writes. */
-    std::array<std::atomic<uint32_t>, tw::numRoutes> routeWrites {};
-
     /** The summed depths (1 = +100 %) of the active routes on the parameter. Message thread. */
     float sumRouteAmounts (int paramIndex) const;
 
@@ -164,9 +189,8 @@ public:
     /** A plain parameter value of the current sub-block after modulation. Audio thread. */
     float getWorkingValue (int index) const noexcept { return modulation.getWorkingValue (index); }
 
-    /** prepareToPlay calls modulation.prepare (sampleRate); reinitEngine calls
-        modulation.reset(). */
-    tw::ModulationEngine modulation { *this };
+    /** An effect's grid entry as the current sub-block uses it. Audio thread. */
+    tw::GridEntry getWorkingGridEntry (int effect) const noexcept { return modulation.getGridSnapshot (effect); }
 
     //==============================================================================
     // The audio path: the process cycle (core/ProcessCycle.cpp) and the effect
@@ -187,9 +211,34 @@ public:
     void processChain (const tw::ChainOrder& order, float* const* channels, int numChannels, int numSamples,
                        const tw::BlockTiming& timing) noexcept;
 
-    tw::EffectChain effectChain;
+    /** The effect slots as the audio thread left them, and the Drive's latency. */
+    const tw::EffectChain& getEffectChain() const noexcept { return effectChain; }
 
 private:
+    // The engine is the processor's own audio-thread part: it reads the
+    // parameters, the grid and the write counts, and publishes into the view.
+    friend class tw::ModulationEngine;
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::array<std::atomic<float>*, tw::numParams> rawParameterValues {};
+    std::array<juce::RangedAudioParameter*, tw::numParams> parameterObjects {};
+
+    std::atomic<uint64_t> chainOrderBits;
+    std::array<std::atomic<uint32_t>, tw::numEffects> gridEntries;
+    std::atomic<int> stateGeneration { 0 };
+
+    /** Per route, raised before and after setRoute and clearRoute write its three
+        parameters: the engine skips a route whose count was odd or moved while
+        it read them, so it never mixes fields of two writes. */
+    std::array<std::atomic<uint32_t>, tw::numRoutes> routeWrites {};
+
+    tw::ProcessorView view { *this };
+
+    /** prepareToPlay calls modulation.prepare (sampleRate); reinitEngine calls
+        modulation.reset(). */
+    tw::ModulationEngine modulation { *this };
+    tw::EffectChain effectChain;
+
     struct CycleCoefficients
     {
         float fade3ms, fade5ms; // per-sample steps of the chain and state fades

@@ -327,7 +327,7 @@ void TarnwellAudioProcessor::advanceGridStep (const tw::BlockTiming& timing, int
         wrapped += length;
 
     gridStep = juce::jlimit (0, 15, (int) wrapped);
-    currentGridStep.store (gridStep);
+    view.publishGridStep (gridStep);
 }
 
 void TarnwellAudioProcessor::applyGain (tw::RampedValue& gain, float target, float* const* channels,

@@ -6,25 +6,6 @@ namespace
 {
 constexpr float offValue = 0.0f;
 constexpr float freshDepth = 50.0f;
-
-/** A route's values as the operations compare them: source and target rounded. */
-struct RouteValues
-{
-    int source = 0;
-    int target = 0;
-    float depth = 0.0f;
-
-    bool isActive() const noexcept { return source != 0; }
-};
-
-RouteValues readRoute (const TarnwellAudioProcessor& processor, int route)
-{
-    const auto valueOf = [&] (int offset)
-    {
-        return processor.rawParameterValues[(size_t) tw::routeParam (route, offset)]->load();
-    };
-    return { juce::roundToInt (valueOf (tw::routeSource)), juce::roundToInt (valueOf (tw::routeTarget)), valueOf (tw::routeDepth) };
-}
 } // namespace
 
 //==============================================================================
@@ -39,9 +20,9 @@ int TarnwellAudioProcessor::findRoute (int source, int paramIndex) const
 
     for (int r = 0; r < tw::numRoutes; ++r)
     {
-        const auto route = readRoute (*this, r);
+        const auto route = view.getRoute (r);
 
-        if (route.source == source + 1 && route.target == entry)
+        if (route.source == source && route.target == entry)
             return r;
     }
 
@@ -55,7 +36,7 @@ int TarnwellAudioProcessor::addRoute (int source, int paramIndex)
 
     for (int r = 0; r < tw::numRoutes; ++r)
     {
-        if (readRoute (*this, r).isActive())
+        if (view.getRoute (r).isActive())
             continue;
 
         setRoute (r, source, paramIndex, freshDepth);
@@ -99,7 +80,7 @@ float TarnwellAudioProcessor::sumRouteAmounts (int paramIndex) const
 
     for (int r = 0; r < tw::numRoutes; ++r)
     {
-        const auto route = readRoute (*this, r);
+        const auto route = view.getRoute (r);
 
         if (route.isActive() && route.target == entry)
             sum += route.depth * 0.01f;

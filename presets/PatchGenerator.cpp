@@ -15,11 +15,6 @@ namespace
     constexpr std::array<int, numEffects> effectSwitches { filter_on, volume_on, crush_on, drive_on, delay_on,
                                                            reverb_on, stutter_on, tapestop_on, reverse_on, grain_on };
 
-    float plainValue (const TarnwellAudioProcessor& processor, int paramIndex)
-    {
-        return processor.rawParameterValues[(size_t) paramIndex]->load();
-    }
-
     template <typename Value, size_t size>
     Value pick (juce::Random& rng, const std::array<Value, size>& choices)
     {
@@ -261,7 +256,7 @@ namespace
 
         for (const int onSwitch : effectSwitches)
         {
-            if (plainValue (processor, onSwitch) < 0.5f)
+            if (processor.getParameterValue (onSwitch) < 0.5f)
                 continue;
 
             const auto prefix = specs[(size_t) onSwitch].id.upToLastOccurrenceOf ("_", true, false);
@@ -276,9 +271,9 @@ namespace
                 if (rng.nextFloat() < 0.35f)
                     continue;
 
-                auto* parameter = processor.parameterObjects[(size_t) i];
-                const float moved = parameter->getValue() + (rng.nextFloat() - 0.5f) * 0.16f;
-                parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, moved));
+                auto& parameter = processor.getParameterObject (i);
+                const float moved = parameter.getValue() + (rng.nextFloat() - 0.5f) * 0.16f;
+                parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, moved));
             }
         }
     }
@@ -286,7 +281,7 @@ namespace
     bool feedsARoute (const TarnwellAudioProcessor& processor, int m)
     {
         for (int r = 0; r < numRoutes; ++r)
-            if (juce::roundToInt (plainValue (processor, routeParam (r, routeSource))) == m + 1)
+            if (processor.getView().getRoute (r).source == m)
                 return true;
 
         return false;
@@ -297,7 +292,7 @@ namespace
         for (int draw = 0; draw < 3; ++draw)
         {
             const int level = modParam (m, modStepLevel0 + rng.nextInt (numSteps));
-            const float old = plainValue (processor, level);
+            const float old = processor.getParameterValue (level);
             float next;
 
             if (old > 50.0f)
@@ -323,7 +318,7 @@ namespace
 
         const int rate = modParam (m, modRate);
         const int step = rng.nextBool() ? 1 : -1;
-        const int next = juce::jlimit (0, 15, juce::roundToInt (plainValue (processor, rate)) + step);
+        const int next = juce::jlimit (0, 15, juce::roundToInt (processor.getParameterValue (rate)) + step);
         processor.setParameterValue (rate, (float) next);
     }
 
@@ -334,7 +329,7 @@ namespace
             if (! feedsARoute (processor, m))
                 continue;
 
-            if (plainValue (processor, modParam (m, modMode)) > 0.5f)
+            if (processor.getParameterValue (modParam (m, modMode)) > 0.5f)
                 mutateSteps (processor, rng, m);
             else
                 mutateLfoRate (processor, rng, m);

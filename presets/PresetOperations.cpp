@@ -45,13 +45,7 @@ bool savePreset (TarnwellAudioProcessor& processor, const juce::String& name, co
     if (target == juce::File())
         return false;
 
-    juce::ValueTree copy;
-
-    {
-        const juce::ScopedLock lock (processor.getStateLock());
-        copy = processor.apvts.copyState();
-    }
-
+    auto copy = processor.copyState();
     copy.removeProperty (presetProperty::uiScale, nullptr);
     copy.setProperty (presetProperty::name, name, nullptr);
     copy.setProperty (presetProperty::category, category, nullptr);
@@ -90,7 +84,7 @@ void resetToInit (TarnwellAudioProcessor& processor)
 
 void applyPresetTree (TarnwellAudioProcessor& processor, const juce::XmlElement& preset)
 {
-    ++processor.stateGeneration;
+    const TarnwellAudioProcessor::WholesaleStateChange change (processor);
 
     const auto elements = firstElementsById (preset);
     const auto& specs = getParamSpecs();
@@ -103,7 +97,7 @@ void applyPresetTree (TarnwellAudioProcessor& processor, const juce::XmlElement&
         const auto found = elements.find (specs[i].id);
         const auto value = storedValueOrDefault (found != elements.end() ? found->second : nullptr, specs[i].defaultValue);
 
-        sendAsGesture (*processor.parameterObjects[i], value);
+        sendAsGesture (processor.getParameterObject ((int) i), value);
     }
 
     processor.setStateProperty (presetProperty::chainOrder, propertyOr (preset, presetProperty::chainOrder, {}));
@@ -114,7 +108,5 @@ void applyPresetTree (TarnwellAudioProcessor& processor, const juce::XmlElement&
     processor.setStateProperty (presetProperty::name, propertyOr (preset, presetProperty::name, "Untitled"));
     processor.setStateProperty (presetProperty::category, propertyOr (preset, presetProperty::category, {}));
     processor.setStateProperty (presetProperty::pack, propertyOr (preset, presetProperty::pack, {}));
-
-    ++processor.stateGeneration;
 }
 } // namespace tw

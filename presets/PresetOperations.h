@@ -26,8 +26,8 @@ void resetToInit (TarnwellAudioProcessor& processor);
     value (missing or non-finite values take the table default, the rest is
     clamped and snapped to the parameter's range); the chain order, the grid
     and the preset's name, category and pack are taken from the preset. Locks,
-    folding and the UI scale are left alone. stateGeneration is raised before
-    and after, so the audio thread fades across the change.
+    folding and the UI scale are left alone. It is one wholesale state change,
+    so the audio thread fades across it.
 */
 void applyPresetTree (TarnwellAudioProcessor& processor, const juce::XmlElement& preset);
 } // namespace tw

@@ -21,7 +21,7 @@ const tw::ParamSpec& specOf (int paramIndex)
 } // namespace
 
 Knob::Knob (TarnwellAudioProcessor& processorToUse, int index, const juce::String& captionText, juce::Colour colour)
-    : processor (processorToUse), paramIndex (index), isModTarget (routesCanReach (index)), attachment (processorToUse.apvts, specOf (index).id, slider), gestureGuard (slider, processorToUse.parameterObjects[(size_t) index])
+    : processor (processorToUse), paramIndex (index), isModTarget (routesCanReach (index)), attachment (processorToUse.getValueTreeState(), specOf (index).id, slider), gestureGuard (slider, &processorToUse.getParameterObject (index))
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 14);
@@ -73,7 +73,7 @@ void Knob::refreshModulation()
         return;
 
     const auto sum = processor.sumRouteAmounts (paramIndex);
-    const auto modulated = processor.modulatedValues[(size_t) paramIndex].load();
+    const auto modulated = processor.getView().getModulatedValue (paramIndex);
     const auto firstSource = findFirstSource();
     const auto locked = processor.isParameterLocked (paramIndex);
 

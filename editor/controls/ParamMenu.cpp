@@ -3,7 +3,7 @@
 #include "core/PluginProcessor.h"
 
 ParamMenu::ParamMenu (TarnwellAudioProcessor& processor, int paramIndex, const juce::StringArray& items, int first)
-    : firstValue (first), attachment (*processor.parameterObjects[(size_t) paramIndex], [this] (float value)
+    : firstValue (first), attachment (processor.getParameterObject (paramIndex), [this] (float value)
                                       {
                                           setSelectedId (juce::roundToInt (value) - firstValue + 1, juce::dontSendNotification);
                                       })

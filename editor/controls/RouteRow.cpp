@@ -8,16 +8,16 @@ namespace
 {
 constexpr double freshDepth = 50.0;
 
-juce::String sourcePrefix (int sourceValue)
+juce::String sourcePrefix (int source)
 {
     // Rows of a modulator show no source; the XY pad lists X and Y routes together.
-    return sourceValue == 5 ? "X   " : sourceValue == 6 ? "Y   "
-                                                        : "";
+    return source == tw::RouteRecord::sourceX ? "X   " : source == tw::RouteRecord::sourceY ? "Y   "
+                                                                                            : "";
 }
 } // namespace
 
 RouteRow::RouteRow (TarnwellAudioProcessor& processorToUse, int route)
-    : processor (processorToUse), routeIndex (route), attachment (processorToUse.apvts, tw::getParamSpecs()[(size_t) tw::routeParam (route, tw::routeDepth)].id, slider), gestureGuard (slider, processorToUse.parameterObjects[(size_t) tw::routeParam (route, tw::routeDepth)])
+    : processor (processorToUse), routeIndex (route), attachment (processorToUse.getValueTreeState(), tw::getParamSpecs()[(size_t) tw::routeParam (route, tw::routeDepth)].id, slider), gestureGuard (slider, &processorToUse.getParameterObject (tw::routeParam (route, tw::routeDepth)))
 {
     removeButton.setButtonText ("x");
     removeButton.setTooltip ("Remove this route");
@@ -26,14 +26,9 @@ RouteRow::RouteRow (TarnwellAudioProcessor& processorToUse, int route)
         processor.clearRoute (routeIndex);
     };
 
-    const auto valueOf = [this] (int offset)
-    {
-        return juce::roundToInt (processor.rawParameterValues[(size_t) tw::routeParam (routeIndex, offset)]->load());
-    };
-    const auto source = valueOf (tw::routeSource);
-    const auto target = valueOf (tw::routeTarget);
+    const auto shown = processor.getView().getRoute (routeIndex);
 
-    targetButton.setButtonText (sourcePrefix (source) + tw::getTargetDisplayName (target));
+    targetButton.setButtonText (sourcePrefix (shown.source) + tw::getTargetDisplayName (shown.target));
     targetButton.setTooltip ("Click to change what this route modulates");
     targetButton.onClick = [this]
     {
@@ -46,7 +41,7 @@ RouteRow::RouteRow (TarnwellAudioProcessor& processorToUse, int route)
 
     slider.setSliderStyle (juce::Slider::LinearBar);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    slider.setColour (juce::Slider::trackColourId, tw::getModulatorColour (source - 1).withAlpha ((juce::uint8) 0x8c));
+    slider.setColour (juce::Slider::trackColourId, tw::getModulatorColour (shown.source).withAlpha ((juce::uint8) 0x8c));
     slider.setDoubleClickReturnValue (true, freshDepth);
     slider.setTooltip ("Depth: how far this modulator moves the target (negative = the other way)");
 

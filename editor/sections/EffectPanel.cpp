@@ -18,7 +18,7 @@ const juce::String& idOf (int paramIndex)
 } // namespace
 
 EffectPanel::EffectPanel (TarnwellAudioProcessor& processorToUse, tw::EffectId effectToShow, std::function<void (int)> onShowModulator)
-    : processor (processorToUse), effect (effectToShow), colour (tw::getEffectColour (effectToShow)), onAttachment (processorToUse.apvts, idOf (tw::getEffectControls (effectToShow).onParameter), onButton), earlierButton (IconButton::earlier, "Move this effect one place earlier in the chain"), laterButton (IconButton::later, "Move this effect one place later in the chain"), foldButton (IconButton::fold, foldTooltip)
+    : processor (processorToUse), effect (effectToShow), colour (tw::getEffectColour (effectToShow)), onAttachment (processorToUse.getValueTreeState(), idOf (tw::getEffectControls (effectToShow).onParameter), onButton), earlierButton (IconButton::earlier, "Move this effect one place earlier in the chain"), laterButton (IconButton::later, "Move this effect one place later in the chain"), foldButton (IconButton::fold, foldTooltip)
 {
     onButton.setColour (juce::ToggleButton::tickColourId, colour);
     onButton.setTooltip ("Switch this effect on or off");

@@ -74,14 +74,14 @@ GridView::GridView (TarnwellAudioProcessor& p)
 //==============================================================================
 bool GridView::isEffectOn (int effectId) const
 {
-    return processor.rawParameterValues[(size_t) onSwitchOf (effectId)]->load() > 0.5f;
+    return processor.getParameterValue (onSwitchOf (effectId)) > 0.5f;
 }
 
 GridView::ShownState GridView::readShownState() const
 {
     ShownState state;
-    state.step = processor.currentGridStep.load();
-    state.length = juce::jlimit (1, tw::numSteps, juce::roundToInt (processor.rawParameterValues[tw::grid_length]->load()));
+    state.step = processor.getView().getGridStep();
+    state.length = juce::jlimit (1, tw::numSteps, juce::roundToInt (processor.getParameterValue (tw::grid_length)));
     state.order = processor.getChainOrder();
 
     for (int e = 0; e < tw::numEffects; ++e)
@@ -225,8 +225,8 @@ void GridView::paint (juce::Graphics& g)
     card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) }, tw::Palette::accent, false, true, 12.0f);
     tw::drawSlot (g, { 156.0f, 48.0f, (float) (juce::jmax (0, w - 178) + 8), (float) (10 * layout.rowHeight + 8) }, 6.0f);
 
-    const auto length = juce::jlimit (1, tw::numSteps, juce::roundToInt (processor.rawParameterValues[tw::grid_length]->load()));
-    const auto step = processor.currentGridStep.load();
+    const auto length = juce::jlimit (1, tw::numSteps, juce::roundToInt (processor.getParameterValue (tw::grid_length)));
+    const auto step = processor.getView().getGridStep();
     const auto order = processor.getChainOrder();
 
     for (int row = 0; row < tw::numEffects; ++row)

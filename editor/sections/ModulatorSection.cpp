@@ -81,7 +81,7 @@ void ModulatorSection::rebuildModulatorControls()
     const auto colour = tw::getModulatorColour (m);
 
     modeAttachment = std::make_unique<juce::ParameterAttachment> (
-        *processor.parameterObjects[(size_t) paramIndex (tw::modMode)],
+        processor.getParameterObject (paramIndex (tw::modMode)),
         [this] (float v)
         {
             lfoButton.setToggleState (v < 0.5f, juce::dontSendNotification);
@@ -105,7 +105,7 @@ void ModulatorSection::rebuildModulatorControls()
     followXyButton.setTooltip ("On: the XY pad changes this modulator's speed (X) and intensity (Y)");
     followXyAttachment.reset();
     followXyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.apvts, tw::getParamSpecs()[(size_t) paramIndex (tw::modFollowsXy)].id, followXyButton);
+        processor.getValueTreeState(), tw::getParamSpecs()[(size_t) paramIndex (tw::modFollowsXy)].id, followXyButton);
     addAndMakeVisible (named (followXyButton, "followXyButton"));
 
     smoothKnob = std::make_unique<Knob> (processor, paramIndex (tw::modSmooth), "SMOOTH", colour);
@@ -157,8 +157,8 @@ juce::String ModulatorSection::buildRouteSignature() const
     juce::String signature;
 
     for (int r = 0; r < tw::numRoutes; ++r)
-        if (juce::roundToInt (plainValue (tw::routeParam (r, tw::routeSource))) == selectedModulator + 1)
-            signature << r << ":" << juce::roundToInt (plainValue (tw::routeParam (r, tw::routeTarget))) << ",";
+        if (const auto route = processor.getView().getRoute (r); route.source == selectedModulator)
+            signature << r << ":" << route.target << ",";
 
     return signature;
 }
@@ -169,7 +169,7 @@ void ModulatorSection::rebuildRouteRows()
 
     for (int r = 0; r < tw::numRoutes; ++r)
     {
-        if (juce::roundToInt (plainValue (tw::routeParam (r, tw::routeSource))) != selectedModulator + 1)
+        if (processor.getView().getRoute (r).source != selectedModulator)
             continue;
 
         routeRows.push_back (std::make_unique<RouteRow> (processor, r));
@@ -417,7 +417,7 @@ juce::String ModulatorSection::Tab::describeTargets() const
     int count = 0;
 
     for (int r = 0; r < tw::numRoutes; ++r)
-        count += juce::roundToInt (section.plainValue (tw::routeParam (r, tw::routeSource))) == index + 1 ? 1 : 0;
+        count += section.processor.getView().getRoute (r).source == index ? 1 : 0;
 
     if (count == 0)
         return "no targets";
@@ -427,7 +427,7 @@ juce::String ModulatorSection::Tab::describeTargets() const
 
 int ModulatorSection::Tab::litMeterSegments() const
 {
-    const auto output = section.processor.modulatorOutputs[(size_t) index].load();
+    const auto output = section.processor.getView().getModulatorOutput (index);
     int lit = 0;
 
     for (int j = 0; j < 12; ++j)

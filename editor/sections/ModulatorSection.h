@@ -90,7 +90,7 @@ public:
 
 private:
     int paramIndex (int offset) const noexcept { return tw::modParam (selectedModulator, offset); }
-    float plainValue (int index) const { return processor.rawParameterValues[(size_t) index]->load(); }
+    float plainValue (int index) const { return processor.getParameterValue (index); }
 
     void rebuildModulatorControls();
     void rebuildRouteRows();

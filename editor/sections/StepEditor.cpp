@@ -17,14 +17,14 @@ StepEditor::~StepEditor()
 
 bool StepEditor::isStepsMode() const
 {
-    return processor.rawParameterValues[(size_t) paramIndex (tw::modMode)]->load() > 0.5f;
+    return processor.getParameterValue (paramIndex (tw::modMode)) > 0.5f;
 }
 
 tw::ModulatorSnapshot StepEditor::getEditorSnapshot() const
 {
     auto snapshot = tw::readModulatorSnapshot (processor, modulatorIndex);
 
-    if (processor.rawParameterValues[(size_t) paramIndex (tw::modFollowsXy)]->load() > 0.5f)
+    if (processor.getParameterValue (paramIndex (tw::modFollowsXy)) > 0.5f)
         snapshot.rateBeats /= tw::getXySpeedMultiplier (processor);
 
     return snapshot;
@@ -38,7 +38,7 @@ void StepEditor::setStepLevel (int step, float level)
     if (std::find (openGestures.begin(), openGestures.end(), index) == openGestures.end())
     {
         openGestures.push_back (index);
-        processor.parameterObjects[(size_t) index]->beginChangeGesture();
+        processor.getParameterObject (index).beginChangeGesture();
     }
 
     processor.setParameterValue (index, level * 100.0f);
@@ -52,7 +52,7 @@ void StepEditor::setStepShape (int step, int shape)
 void StepEditor::endLevelGestures()
 {
     for (auto index : openGestures)
-        processor.parameterObjects[(size_t) index]->endChangeGesture();
+        processor.getParameterObject (index).endChangeGesture();
 
     openGestures.clear();
 }
@@ -212,8 +212,8 @@ void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> 
 //==============================================================================
 void StepEditor::advanceTrail()
 {
-    const auto position = processor.modulatorPositions[(size_t) modulatorIndex].load();
-    const auto output = processor.modulatorOutputs[(size_t) modulatorIndex].load();
+    const auto position = processor.getView().getModulatorPosition (modulatorIndex);
+    const auto output = processor.getView().getModulatorOutput (modulatorIndex);
 
     if (std::abs (position - lastTrailPosition) <= 1.0e-6 && std::abs (output - lastTrailValue) <= 1.0e-4f)
         return;
@@ -239,7 +239,7 @@ std::pair<double, float> StepEditor::getShownPlayhead() const
     if (trail.size() > 0)
         return { lastTrailPosition, lastTrailValue };
 
-    return { processor.modulatorPositions[(size_t) modulatorIndex].load(), processor.modulatorOutputs[(size_t) modulatorIndex].load() };
+    return { processor.getView().getModulatorPosition (modulatorIndex), processor.getView().getModulatorOutput (modulatorIndex) };
 }
 
 //==============================================================================

@@ -8,7 +8,7 @@ namespace
 constexpr int plotLeft = 24, plotTop = 50, plotHeight = 160;
 constexpr int numZones = 5;
 constexpr int routeRowHeight = 28;
-constexpr int sourceX = 4, sourceY = 5;
+constexpr int sourceX = tw::RouteRecord::sourceX, sourceY = tw::RouteRecord::sourceY;
 
 juce::Colour xColour() { return tw::getModulatorColour (sourceX); }
 juce::Colour yColour() { return tw::getModulatorColour (sourceY); }
@@ -42,7 +42,7 @@ juce::Rectangle<float> XYPadLayout::zoneLabel (int zone) const noexcept
 
 //==============================================================================
 XYPad::XYPad (TarnwellAudioProcessor& p)
-    : processor (p), xAttachment (*p.parameterObjects[tw::xy_x], [] (float) {}), yAttachment (*p.parameterObjects[tw::xy_y], [] (float) {})
+    : processor (p), xAttachment (p.getParameterObject (tw::xy_x), [] (float) {}), yAttachment (p.getParameterObject (tw::xy_y), [] (float) {})
 {
     addXButton.setTooltip ("Send X to a knob");
     addYButton.setTooltip ("Send Y to a knob");
@@ -135,13 +135,8 @@ juce::String XYPad::buildRouteSignature() const
     juce::String signature;
 
     for (int r = 0; r < tw::numRoutes; ++r)
-    {
-        const auto source = juce::roundToInt (processor.rawParameterValues[(size_t) tw::routeParam (r, tw::routeSource)]->load());
-
-        if (source > sourceX)
-            signature << r << ":" << source << ":"
-                      << juce::roundToInt (processor.rawParameterValues[(size_t) tw::routeParam (r, tw::routeTarget)]->load()) << ",";
-    }
+        if (const auto route = processor.getView().getRoute (r); route.source >= sourceX)
+            signature << r << ":" << route.source << ":" << route.target << ",";
 
     return signature;
 }
@@ -157,7 +152,8 @@ bool XYPad::refresh()
         repainted = true;
     }
 
-    const juce::Point<float> now (processor.xyPosition[0].load() * 0.01f, processor.xyPosition[1].load() * 0.01f);
+    const auto xy = processor.getView().getXyPosition();
+    const juce::Point<float> now (xy.x * 0.01f, xy.y * 0.01f);
     const auto distance = now.getDistanceFrom (lastXyPoint);
     const auto moved = distance > 0.0005f;
 
@@ -181,7 +177,7 @@ void XYPad::rebuildRouteRows()
 
     for (int r = 0; r < tw::numRoutes; ++r)
     {
-        if (juce::roundToInt (processor.rawParameterValues[(size_t) tw::routeParam (r, tw::routeSource)]->load()) <= sourceX)
+        if (processor.getView().getRoute (r).source < sourceX)
             continue;
 
         routeRows.push_back (std::make_unique<RouteRow> (processor, r));
@@ -231,7 +227,8 @@ void XYPad::paint (juce::Graphics& g)
 {
     const XYPadLayout layout (getWidth(), getHeight());
     const auto a = layout.innerWidth, p = layout.plotWidth;
-    const auto xValue = processor.xyPosition[0].load(), yValue = processor.xyPosition[1].load();
+    const auto xy = processor.getView().getXyPosition();
+    const auto xValue = xy.x, yValue = xy.y;
 
     card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (getWidth() - 8, 0), (float) juce::jmax (juce::jmax (getHeight() - 8, 0) - 3, 0) }, tw::Palette::accent, true, true, 12.0f);
 

@@ -55,8 +55,8 @@ TEST (ChainSlot, SwitchingOnFadesInOverTenMillisecondsAndOffFadesOutThenIdles)
                                                    volume.switchOn (false);
                                            });
 
-    EXPECT_FALSE (volume.processor.effectChain.getSlot (fxVolume).wet > 0.0f);
-    EXPECT_TRUE (volume.processor.effectChain.getSlot (fxVolume).idle);
+    EXPECT_FALSE (volume.processor.getEffectChain().getSlot (fxVolume).wet > 0.0f);
+    EXPECT_TRUE (volume.processor.getEffectChain().getSlot (fxVolume).idle);
 
     // 10 ms (480 samples) of linear fade, 1.5 ms of smoothing on top: half-way
     // a little after 5 ms, silent by 10 ms plus a few time constants.
@@ -93,7 +93,7 @@ TEST (ChainSlot, EnabledGridRowWithAnEmptyMaskGatesSilentButKeepsRunning)
 
         const auto output = volume.driver.run (constant (4096, 1.0f), 512);
         EXPECT_EQ (output.back(), c.gated ? 1.0f : 0.0f);
-        EXPECT_FALSE (volume.processor.effectChain.getSlot (fxVolume).idle);
+        EXPECT_FALSE (volume.processor.getEffectChain().getSlot (fxVolume).idle);
     }
 }
 
@@ -197,7 +197,7 @@ TEST (ChainSlot, AnEffectWakingFromIdleStartsFromAReset)
 
                                         if (start == 4096)
                                         {
-                                            EXPECT_TRUE (driver.processor.effectChain.getSlot (fxDelay).idle);
+                                            EXPECT_TRUE (driver.processor.getEffectChain().getSlot (fxDelay).idle);
                                             setPlain (driver.processor, delay_on, 1.0f);
                                         }
                                     });
@@ -240,7 +240,7 @@ TEST (ChainSlot, AFadeInAtFullMixSettlesFullyWetWithNoDryLeft)
                                                        volume.switchOn (true);
                                                });
 
-        const auto& slot = volume.processor.effectChain.getSlot (fxVolume);
+        const auto& slot = volume.processor.getEffectChain().getSlot (fxVolume);
         EXPECT_EQ (slot.wetSmoother.getValue(), 1.0f) << "block size " << blockSize;
         EXPECT_EQ (slot.wet, 1.0f);
 

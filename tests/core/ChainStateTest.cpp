@@ -82,7 +82,7 @@ TEST (Grid, StoredTextIsReadForgivingly)
 class ProcessorChainState : public ::testing::Test
 {
 protected:
-    juce::String chainProperty() { return processor.apvts.state.getProperty ("chainOrder").toString(); }
+    juce::String chainProperty() { return processor.getStateProperty ("chainOrder").toString(); }
 
     TarnwellAudioProcessor processor;
 };
@@ -118,7 +118,7 @@ TEST_F (ProcessorChainState, MovesAnEffectOneSlotAndStopsAtTheEnds)
 
 TEST_F (ProcessorChainState, ParseReadsThePropertyWithoutRewritingIt)
 {
-    processor.apvts.state.setProperty ("chainOrder", "2,2,5", nullptr);
+    processor.setStateProperty ("chainOrder", "2,2,5");
     processor.parseChainOrder();
     EXPECT_EQ (processor.getChainOrder(), order ({ 2, 5, 6, 8, 9, 0, 3, 1, 4, 7 }));
     EXPECT_EQ (chainProperty(), "2,2,5");
@@ -130,10 +130,10 @@ TEST_F (ProcessorChainState, GridEntriesRoundTripThroughTheProperty)
         processor.setGridEntry (i, {});
 
     processor.setGridEntry (tw::fxGrain, { 1, true });
-    EXPECT_EQ (processor.apvts.state.getProperty ("grid").toString(), "0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0,1:1");
-    EXPECT_EQ (processor.gridEntries[tw::fxGrain].load(), 0x10001u);
+    EXPECT_EQ (processor.getStateProperty ("grid").toString(), "0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0,1:1");
+    EXPECT_EQ (processor.getGridEntry (tw::fxGrain), (tw::GridEntry { 1, true }));
 
-    processor.apvts.state.setProperty ("grid", "61166:1", nullptr);
+    processor.setStateProperty ("grid", "61166:1");
     processor.parseGrid();
     EXPECT_EQ (processor.getGridEntry (tw::fxFilter), (tw::GridEntry { 61166, true }));
 

@@ -48,13 +48,13 @@ juce::MemoryBlock chunkOf (const juce::String& xmlText)
 
 float plainValue (TarnwellAudioProcessor& processor, tw::P index)
 {
-    return processor.rawParameterValues[(size_t) index]->load();
+    return processor.getParameterValue (index);
 }
 
 void setPlain (TarnwellAudioProcessor& processor, tw::P index, float value)
 {
-    auto* param = processor.parameterObjects[(size_t) index];
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
+    auto& param = processor.getParameterObject (index);
+    param.setValueNotifyingHost (param.convertTo0to1 (value));
 }
 } // namespace
 
@@ -105,7 +105,7 @@ TEST_F (HostState, RoundTripKeepsEverythingAndRaisesTheGenerationByTwo)
     processor.setGridEntry (tw::fxDelay, { 0x0f0f, true });
 
     const auto block = saved();
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
 
     setPlain (processor, tw::filter_cutoff, 300.0f);
     processor.setChainOrder (tw::defaultChainOrder());
@@ -117,7 +117,7 @@ TEST_F (HostState, RoundTripKeepsEverythingAndRaisesTheGenerationByTwo)
     EXPECT_NEAR (plainValue (processor, (tw::P) tw::routeParam (3, tw::routeDepth)), -40.0f, 0.01f);
     EXPECT_EQ (processor.getChainOrder(), (tw::ChainOrder { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 }));
     EXPECT_EQ (processor.getGridEntry (tw::fxDelay), (tw::GridEntry { 0x0f0f, true }));
-    EXPECT_EQ (processor.stateGeneration.load(), generation + 2);
+    EXPECT_EQ (processor.getStateGeneration(), generation + 2);
 }
 
 TEST_F (HostState, RootTagIsMatchedIgnoringCaseOnly)
@@ -131,15 +131,15 @@ TEST_F (HostState, RootTagIsMatchedIgnoringCaseOnly)
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     restore (block);
     EXPECT_NEAR (plainValue (processor, tw::P::mix), 70.0f, 1.0e-4f);
-    EXPECT_EQ (processor.apvts.state.getType().toString(), "Tarnwell");
+    EXPECT_EQ (processor.copyState().getType().toString(), "Tarnwell");
 
     xml->setTagName ("Other");
     xml->getChildByAttribute ("id", "mix")->setAttribute ("value", 20.0);
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
     restore (block);
     EXPECT_NEAR (plainValue (processor, tw::P::mix), 70.0f, 1.0e-4f);
-    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_EQ (processor.getStateGeneration(), generation);
 }
 
 TEST_F (HostState, MissingAndNonFiniteValuesTakeTheirDefaults)
@@ -164,8 +164,8 @@ TEST_F (HostState, MissingAndNonFiniteValuesTakeTheirDefaults)
     EXPECT_NEAR (plainValue (processor, tw::reverb_size), 60.0f, 1.0e-4f);
     EXPECT_NEAR (plainValue (processor, tw::P::mix), 0.0f, 1.0e-4f);
 
-    for (auto* value : processor.rawParameterValues)
-        EXPECT_TRUE (std::isfinite (value->load()));
+    for (int i = 0; i < tw::numParams; ++i)
+        EXPECT_TRUE (std::isfinite (processor.getParameterValue (i)));
 }
 
 TEST_F (HostState, DamagedChunksChangeNothing)
@@ -173,7 +173,7 @@ TEST_F (HostState, DamagedChunksChangeNothing)
     setPlain (processor, tw::filter_cutoff, 1234.0f);
     processor.setChainOrder ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
     const auto before = saved();
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
 
     juce::Random random (1234);
     juce::MemoryBlock noise (4096);
@@ -203,12 +203,12 @@ TEST_F (HostState, DamagedChunksChangeNothing)
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
         EXPECT_NEAR (plainValue (processor, tw::filter_cutoff), 1234.0f, 0.5f);
         EXPECT_EQ (processor.getChainOrder(), (tw::ChainOrder { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
-        EXPECT_EQ (processor.stateGeneration.load(), generation);
+        EXPECT_EQ (processor.getStateGeneration(), generation);
     }
 
     processor.setStateInformation (nullptr, 100);
     processor.setStateInformation (before.getData(), -1);
-    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_EQ (processor.getStateGeneration(), generation);
 }
 
 TEST_F (HostState, AnEmptyStateGivesTableDefaultsDefaultChainAndEmptyGrid)
@@ -303,8 +303,8 @@ TEST_F (HostState, RepeatedIdsCannotBringInNaN)
 
     EXPECT_FLOAT_EQ (plainValue (driver.processor, tw::P::mix), 1.0f);
 
-    for (auto* value : driver.processor.rawParameterValues)
-        EXPECT_TRUE (std::isfinite (value->load()));
+    for (int i = 0; i < tw::numParams; ++i)
+        EXPECT_TRUE (std::isfinite (driver.processor.getParameterValue (i)));
 
     const auto output = driver.run (tw::test::makeNoise (8192, 0.5f), 512);
     EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x)
@@ -317,7 +317,7 @@ TEST_F (HostState, OnlyCompleteChunksAreStates)
 {
     setPlain (processor, tw::filter_cutoff, 1234.0f);
     const auto block = saved();
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
 
     // Every prefix of a valid chunk, as a host that lost the end would hand it over.
     for (size_t size = 0; size < block.getSize() - 1; ++size)
@@ -331,13 +331,13 @@ TEST_F (HostState, OnlyCompleteChunksAreStates)
     for (int length = 0; length < text.length(); length += length <= endOfStartTag ? 1 : 17)
         restore (chunkOf (text.substring (0, length)));
 
-    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_EQ (processor.getStateGeneration(), generation);
     EXPECT_NEAR (plainValue (processor, tw::filter_cutoff), 1234.0f, 0.5f);
 }
 
 TEST_F (HostState, DeepNestingIsRefused)
 {
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
     const auto deep = "<Tarnwell>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</Tarnwell>";
     const auto open = "<Tarnwell>" + juce::String::repeatedString ("<a>", 100000);
 
@@ -347,7 +347,7 @@ TEST_F (HostState, DeepNestingIsRefused)
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
 
-    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_EQ (processor.getStateGeneration(), generation);
 }
 
 TEST_F (HostState, AStateKeepsWhatTheProgramUsesAndNothingElse)
@@ -454,11 +454,11 @@ TEST_F (HostState, OutsideTextIsCheckedBeforeJuceReadsIt)
     }
 
     // Invalid UTF-8 in the text: refused whole.
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
     auto invalid = chunkOf ("<Tarnwell presetName=\"ab\"/>");
     static_cast<char*> (invalid.getData())[8 + 22] = (char) 0xc3;
     restore (invalid);
-    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_EQ (processor.getStateGeneration(), generation);
 }
 
 TEST_F (HostState, EveryParameterReadsBackItsStoredValue)
@@ -470,19 +470,19 @@ TEST_F (HostState, EveryParameterReadsBackItsStoredValue)
     const auto block = saved();
     const auto stored = savedXml();
 
-    for (auto* parameter : processor.parameterObjects)
-        parameter->setValueNotifyingHost (0.77f);
+    for (int i = 0; i < tw::numParams; ++i)
+        processor.getParameterObject (i).setValueNotifyingHost (0.77f);
 
     restore (block);
 
     for (int i = 0; i < tw::numParams; ++i)
     {
-        auto* parameter = processor.parameterObjects[(size_t) i];
-        const auto storedValue = (float) stored->getChildByAttribute ("id", parameter->paramID)->getDoubleAttribute ("value");
-        EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (storedValue)) << parameter->paramID;
+        const auto& parameter = processor.getParameterObject (i);
+        const auto storedValue = (float) stored->getChildByAttribute ("id", parameter.paramID)->getDoubleAttribute ("value");
+        EXPECT_EQ (parameter.getValue(), parameter.convertTo0to1 (storedValue)) << parameter.paramID;
     }
 
-    EXPECT_EQ (processor.parameterObjects[tw::filter_on]->getValue(), 1.0f);
+    EXPECT_EQ (processor.getParameterObject (tw::filter_on).getValue(), 1.0f);
 }
 
 TEST (BusLayouts, AcceptMatchingMonoOrStereoOnly)
@@ -561,6 +561,6 @@ TEST (ProcessorIdentity, AnswersAsAHostExpects)
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 
-    for (auto& value : processor.modulatedValues)
-        EXPECT_EQ (value.load(), -1.0f);
+    for (int p = 0; p < tw::numBaseParams; ++p)
+        EXPECT_EQ (processor.getView().getModulatedValue (p), -1.0f);
 }

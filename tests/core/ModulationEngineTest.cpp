@@ -126,20 +126,19 @@ protected:
         }
     }
 
-    /** As the process cycle's prepareToPlay and reinitEngine leave the engine. */
+    /** The engine as prepareToPlay leaves it, at the first beat. */
     void restart()
     {
-        processor->modulation.prepare (sampleRate);
-        processor->modulation.reset();
+        processor->prepareToPlay (sampleRate, 512);
         transport.ppq = 0.0;
     }
 
-    float output (int m) const { return processor->modulatorOutputs[(size_t) m].load(); }
+    float output (int m) const { return processor->getView().getModulatorOutput (m); }
     float working (int index) const { return processor->getWorkingValue (index); }
-    float modulated (int index) const { return processor->modulatedValues[(size_t) index].load(); }
+    float modulated (int index) const { return processor->getView().getModulatedValue (index); }
     float normalised (int index, float value) const
     {
-        return processor->parameterObjects[(size_t) index]->getNormalisableRange().convertTo0to1 (value);
+        return processor->getParameterObject (index).getNormalisableRange().convertTo0to1 (value);
     }
 
     tw::test::TemporaryHome home;
@@ -166,7 +165,7 @@ TEST_F (ModulationEngine, StepSequencerFollowsThePlayHeadThroughBarsAndTempoChan
     {
         const auto step = (int) std::floor (ppqEnd / 0.25) % 16;
         ASSERT_FLOAT_EQ (output (0), (float) step * 0.06f) << "at beat " << ppqEnd;
-        ASSERT_EQ (processor->modulatorPositions[0].load(), ppqEnd);
+        ASSERT_EQ (processor->getView().getModulatorPosition (0), ppqEnd);
         ++subBlocks;
     };
 
@@ -323,7 +322,7 @@ TEST_F (ModulationEngine, RoutesMoveTargetsInTheirNormalisedRangeAndNoFurther)
     restart();
     transport.playBars (0.25, 120.0);
 
-    const auto& cutoffRange = processor->parameterObjects[tw::filter_cutoff]->getNormalisableRange();
+    const auto& cutoffRange = processor->getParameterObject (tw::filter_cutoff).getNormalisableRange();
     EXPECT_NEAR (modulated (tw::filter_cutoff), 0.75f, 1.0e-4f);
     EXPECT_NEAR (working (tw::filter_cutoff), cutoffRange.convertFrom0to1 (0.75f), 0.5f);
     EXPECT_GT (working (tw::filter_cutoff), 4000.0f);
@@ -335,7 +334,7 @@ TEST_F (ModulationEngine, RoutesMoveTargetsInTheirNormalisedRangeAndNoFurther)
 
     // Untouched parameters keep their values and show -1.
     EXPECT_EQ (modulated (tw::reverb_mix), -1.0f);
-    EXPECT_EQ (working (tw::reverb_mix), processor->rawParameterValues[tw::reverb_mix]->load());
+    EXPECT_EQ (working (tw::reverb_mix), processor->getParameterValue (tw::reverb_mix));
 
     // Offsets do not pile up from one sub-block to the next.
     transport.playBars (1.0, 120.0);
@@ -357,7 +356,7 @@ TEST_F (ModulationEngine, RoutesWithoutAUsableSourceOrTargetAreIgnored)
     for (int p = 0; p < tw::numBaseParams; ++p)
     {
         EXPECT_EQ (modulated (p), -1.0f) << p;
-        EXPECT_EQ (working (p), processor->rawParameterValues[(size_t) p]->load()) << p;
+        EXPECT_EQ (working (p), processor->getParameterValue (p)) << p;
     }
 }
 
@@ -378,15 +377,15 @@ TEST_F (ModulationEngine, XySourcesGlideToThePadAndPublishItsPosition)
     transport.playBars (0.5, 120.0);
     EXPECT_NEAR (working (tw::filter_mix), 80.0f, 1.0e-3f);
     EXPECT_NEAR (working (tw::delay_mix), 40.0f, 1.0e-3f);
-    EXPECT_EQ (processor->xyPosition[0].load(), 80.0f);
-    EXPECT_EQ (processor->xyPosition[1].load(), 40.0f);
+    EXPECT_EQ (processor->getView().getXyPosition().x, 80.0f);
+    EXPECT_EQ (processor->getView().getXyPosition().y, 40.0f);
 
     // A route on the pad itself moves the published position too.
     makeConstant (0, 100.0f);
     setRoute (2, 1, tw::xy_y, -50.0f);
     transport.playBars (0.25, 120.0);
-    EXPECT_NEAR (processor->xyPosition[1].load(), 0.0f, 1.0e-4f); // 40 % less half the range
-    EXPECT_NEAR (working (tw::delay_mix), 0.0f, 0.05f);           // Y follows its own modulated value
+    EXPECT_NEAR (processor->getView().getXyPosition().y, 0.0f, 1.0e-4f); // 40 % less half the range
+    EXPECT_NEAR (working (tw::delay_mix), 0.0f, 0.05f);                  // Y follows its own modulated value
 }
 
 TEST_F (ModulationEngine, RandomShapesRepeatFromTheSamePosition)
@@ -440,12 +439,12 @@ TEST_F (ModulationEngine, AHeldSnapshotKeepsTheValuesOfTheFadeOut)
     processor->setGridEntry (tw::fxDelay, { 0x0f0f, false });
     transport.playBars (0.25, 120.0);
     EXPECT_NEAR (working (tw::filter_cutoff), 500.0f, 0.01f);
-    EXPECT_EQ (processor->modulation.getGridSnapshot (tw::fxDelay), (tw::GridEntry { 0x00ff, true }));
+    EXPECT_EQ (processor->getWorkingGridEntry (tw::fxDelay), (tw::GridEntry { 0x00ff, true }));
 
     transport.holdSnapshot = false;
     transport.playBars (0.25, 120.0);
     EXPECT_NEAR (working (tw::filter_cutoff), 8000.0f, 0.1f);
-    EXPECT_EQ (processor->modulation.getGridSnapshot (tw::fxDelay), (tw::GridEntry { 0x0f0f, false }));
+    EXPECT_EQ (processor->getWorkingGridEntry (tw::fxDelay), (tw::GridEntry { 0x0f0f, false }));
 }
 
 TEST_F (ModulationEngine, ARouteClearedDuringASubBlockIsNeverAppliedHalfWritten)
@@ -468,7 +467,7 @@ TEST_F (ModulationEngine, ARouteClearedDuringASubBlockIsNeverAppliedHalfWritten)
                            {
                                ppq += 32.0 / 24000.0;
                                processor->updateModulators (ppq, 32, false);
-                               const auto u = processor->modulatedValues[tw::filter_cutoff].load();
+                               const auto u = processor->getView().getModulatedValue (tw::filter_cutoff);
 
                                if (u == 1.0f)
                                    ++applied;

@@ -124,7 +124,7 @@ TEST (ModulationTargets, ListTheFloatBaseParametersInStoredOrder)
 TEST (ParameterLayout, CreatesOneParameterPerRowWithTheTableRanges)
 {
     TarnwellAudioProcessor processor;
-    auto& state = processor.apvts;
+    auto& state = processor.getValueTreeState();
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), 263);
 
@@ -133,7 +133,7 @@ TEST (ParameterLayout, CreatesOneParameterPerRowWithTheTableRanges)
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (ranged, nullptr);
         EXPECT_EQ (ranged->getParameterID(), tw::getParamSpecs()[(size_t) i].id);
-        EXPECT_EQ (ranged, processor.parameterObjects[(size_t) i]);
+        EXPECT_EQ (ranged, &processor.getParameterObject (i));
     }
 
     EXPECT_NEAR (state.getParameter ("filter_cutoff")->convertFrom0to1 (0.5f), 1000.0f, 0.05f);

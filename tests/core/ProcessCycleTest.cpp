@@ -21,6 +21,12 @@ namespace
 
     bool isCleanSample (float x) { return std::isfinite (x) && (x == 0.0f || std::abs (x) >= FLT_MIN); }
 
+    /** A whole state change that changes nothing, as the audio thread sees one. */
+    void changeStateWholesale (TarnwellAudioProcessor& processor)
+    {
+        const TarnwellAudioProcessor::WholesaleStateChange change (processor);
+    }
+
     /** A prepared processor with every effect off. */
     struct CleanProcessor
     {
@@ -44,7 +50,7 @@ TEST (ProcessCycle, CleanPatchReturnsTheInputDelayedExactlyByTheReportedLatency)
         CleanProcessor clean;
         const auto latency = clean.latency();
         EXPECT_GT (latency, 0);
-        EXPECT_EQ (latency, clean.driver.processor.effectChain.getLatency() + queueDelay);
+        EXPECT_EQ (latency, clean.driver.processor.getEffectChain().getLatency() + queueDelay);
 
         const auto input = makeNoise (3000, 0.5f);
         const auto output = clean.driver.run (input, blockSize);
@@ -88,7 +94,7 @@ TEST (ProcessCycle, LatencyStaysTheSameWhateverIsSwitchedOn)
     EXPECT_EQ (clean.latency(), latency);
 
     clean.driver.processor.prepareToPlay (96000.0, 128);
-    EXPECT_EQ (clean.latency(), clean.driver.processor.effectChain.getLatency() + queueDelay);
+    EXPECT_EQ (clean.latency(), clean.driver.processor.getEffectChain().getLatency() + queueDelay);
 }
 
 TEST (ProcessCycle, HostBlocksAreGatheredIntoWholeSubBlocksOf32Samples)
@@ -113,8 +119,8 @@ TEST (ProcessCycle, HostBlocksAreGatheredIntoWholeSubBlocksOf32Samples)
 
         const auto input = constant (100, 0.0f);
         clean.driver.processBlock (input.data(), 100);
-        EXPECT_EQ (processor.currentGridStep.load(), c.expectedStep) << "boundary at " << c.boundary;
-        EXPECT_NEAR (processor.modulatorPositions[0].load(), 0.25 + (96.0 - c.boundary) / 24000.0, 1.0e-12);
+        EXPECT_EQ (processor.getView().getGridStep(), c.expectedStep) << "boundary at " << c.boundary;
+        EXPECT_NEAR (processor.getView().getModulatorPosition (0), 0.25 + (96.0 - c.boundary) / 24000.0, 1.0e-12);
     }
 
     // An empty block runs no sub-block and leaves the beat position alone; the
@@ -124,9 +130,9 @@ TEST (ProcessCycle, HostBlocksAreGatheredIntoWholeSubBlocksOf32Samples)
     const auto input = constant (100, 0.0f);
     clean.driver.processBlock (input.data(), 100);
     clean.driver.processBlock (input.data(), 0);
-    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 96.0 / 24000.0, 1.0e-12);
+    EXPECT_NEAR (clean.driver.processor.getView().getModulatorPosition (0), 96.0 / 24000.0, 1.0e-12);
     clean.driver.processBlock (input.data(), 100);
-    EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), 192.0 / 24000.0, 1.0e-12);
+    EXPECT_NEAR (clean.driver.processor.getView().getModulatorPosition (0), 192.0 / 24000.0, 1.0e-12);
 }
 
 TEST (ProcessCycle, GridStepAdvancesEvery6000SamplesAt120BpmSixteenths)
@@ -144,7 +150,7 @@ TEST (ProcessCycle, GridStepAdvancesEvery6000SamplesAt120BpmSixteenths)
     for (int start = 8; start < 17 * 6000; start += 32)
     {
         clean.driver.processBlock (input.data(), 32);
-        ASSERT_EQ (processor.currentGridStep.load(), ((start + 16) / 6000) % 16) << "block at " << start;
+        ASSERT_EQ (processor.getView().getGridStep(), ((start + 16) / 6000) % 16) << "block at " << start;
     }
 }
 
@@ -181,14 +187,14 @@ TEST (ProcessCycle, PlayHeadGivesTempoAndPositionOtherwiseTheBeatRunsOn)
 
         const auto input = constant (480, 0.0f);
         clean.driver.processBlock (input.data(), 480);
-        EXPECT_NEAR (clean.driver.processor.modulatorPositions[0].load(), c.expectedEnd, 1.0e-9) << c.what;
+        EXPECT_NEAR (clean.driver.processor.getView().getModulatorPosition (0), c.expectedEnd, 1.0e-9) << c.what;
     }
 
     CleanProcessor missing;
     missing.driver.processor.setPlayHead (nullptr);
     const auto input = constant (480, 0.0f);
     missing.driver.processBlock (input.data(), 480);
-    EXPECT_NEAR (missing.driver.processor.modulatorPositions[0].load(), 480.0 / 24000.0, 1.0e-9);
+    EXPECT_NEAR (missing.driver.processor.getView().getModulatorPosition (0), 480.0 / 24000.0, 1.0e-9);
 }
 
 TEST (ProcessCycle, GainChangesGlideOverTenMillisecondsWithoutSteps)
@@ -270,7 +276,7 @@ TEST (ProcessCycle, StateChangeWhileRunningFadesOutResetsInSilenceAndFadesIn)
     {
         return output[(size_t) (change + queueDelay + k)];
     };
-    const auto hold = processor.effectChain.getLatency();
+    const auto hold = processor.getEffectChain().getLatency();
 
     // 5 ms at 48 kHz is 240 samples each way, along an S-curve; the reset
     // ends the sub-block in which the fade-out reached silence, and the
@@ -310,7 +316,7 @@ TEST (ProcessCycle, StateChangeResetsEveryEffect)
         const auto output = driver.run (input, 512, [&] (int start)
                                         {
                                             if (changeState && start == 6144)
-                                                driver.processor.stateGeneration += 2; // a whole state change
+                                                changeStateWholesale (driver.processor);
                                         });
 
         const auto echo = 13000 + driver.processor.getLatencySamples();
@@ -321,7 +327,7 @@ TEST (ProcessCycle, StateChangeResetsEveryEffect)
 TEST (ProcessCycle, StateChangeBeforeTheFirstBlockResetsWithoutFades)
 {
     CleanProcessor clean;
-    clean.driver.processor.stateGeneration += 2; // a whole state change
+    changeStateWholesale (clean.driver.processor);
 
     const auto output = clean.driver.run (constant (1024, 1.0f), 256);
 
@@ -387,7 +393,7 @@ TEST (ProcessCycle, BypassCrossFadesToTheDelayedInputAndBackOverFiveMilliseconds
     // The way back starts after a reset, so it waits for the effects' delay.
     const auto expectBlock = [&] (int start, bool towardsInput)
     {
-        const auto hold = towardsInput ? 0 : driver.processor.effectChain.getLatency();
+        const auto hold = towardsInput ? 0 : driver.processor.getEffectChain().getLatency();
 
         for (int k = 0; k < 512; ++k)
         {

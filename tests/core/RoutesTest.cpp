@@ -17,7 +17,7 @@ protected:
             processor->clearRoute (r);
     }
 
-    float value (int index) const { return processor->rawParameterValues[(size_t) index]->load(); }
+    float value (int index) const { return processor->getParameterValue (index); }
     float routeValue (int route, int offset) const { return value (tw::routeParam (route, offset)); }
 
     void setRoute (int route, int sourceValue, int targetEntry, float depth)
@@ -112,6 +112,35 @@ TEST_F (Routes, ClearSwitchesOffAndResetsTheRoute)
     EXPECT_EQ (processor->findRoute (3, tw::filter_cutoff), -1);
 }
 
+TEST_F (Routes, TheViewReadsEachRouteAsARecord)
+{
+    setRoute (1, 1, cutoffEntry, -35.5f);
+    setRoute (2, 5, mixEntry, 100.0f);
+    setRoute (3, 6, 200, 12.0f);                                                          // a stored target past the list's end
+    processor->setParameterValue (tw::routeParam (4, tw::routeTarget), (float) mixEntry); // Off, its target left behind
+
+    const struct
+    {
+        int route, source, target;
+        float depth;
+    } cases[] = {
+        { 0, -1, 0, 50.0f },
+        { 1, 0, cutoffEntry, -35.5f },
+        { 2, tw::RouteRecord::sourceX, mixEntry, 100.0f },
+        { 3, tw::RouteRecord::sourceY, 200, 12.0f },
+        { 4, -1, mixEntry, 50.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto route = processor->getView().getRoute (c.route);
+        EXPECT_EQ (route.source, c.source) << c.route;
+        EXPECT_EQ (route.isActive(), c.source >= 0) << c.route;
+        EXPECT_EQ (route.target, c.target) << c.route;
+        EXPECT_NEAR (route.depth, c.depth, 1.0e-3f) << c.route;
+    }
+}
+
 TEST_F (Routes, SumAddsSignedDepthsOfActiveRoutesOnly)
 {
     EXPECT_EQ (processor->sumRouteAmounts (tw::filter_cutoff), 0.0f);
@@ -150,7 +179,7 @@ TEST (SetParameterValue, SnapsToTheParameterAndTellsTheHost)
     TarnwellAudioProcessor processor;
     const auto valueOf = [&] (int index)
     {
-        return processor.rawParameterValues[(size_t) index]->load();
+        return processor.getParameterValue (index);
     };
 
     processor.setParameterValue (tw::filter_cutoff, 1234.5f);
@@ -161,7 +190,7 @@ TEST (SetParameterValue, SnapsToTheParameterAndTellsTheHost)
 
     processor.setParameterValue (tw::drive_type, 2.6f);
     EXPECT_EQ (valueOf (tw::drive_type), 3.0f);
-    EXPECT_EQ (processor.parameterObjects[tw::drive_type]->getCurrentValueAsText(), "Tube");
+    EXPECT_EQ (processor.getParameterObject (tw::drive_type).getCurrentValueAsText(), "Tube");
 
     struct GestureWatcher final : juce::AudioProcessorParameter::Listener
     {
@@ -170,9 +199,9 @@ TEST (SetParameterValue, SnapsToTheParameterAndTellsTheHost)
         int changes = 0, gestures = 0;
     } watcher;
 
-    processor.parameterObjects[tw::mix]->addListener (&watcher);
+    processor.getParameterObject (tw::mix).addListener (&watcher);
     processor.setParameterValue (tw::mix, 42.0f);
-    processor.parameterObjects[tw::mix]->removeListener (&watcher);
+    processor.getParameterObject (tw::mix).removeListener (&watcher);
     EXPECT_EQ (watcher.changes, 1);
     EXPECT_EQ (watcher.gestures, 0);
     EXPECT_NEAR (valueOf (tw::mix), 42.0f, 1.0e-4f);

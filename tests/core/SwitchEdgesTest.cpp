@@ -82,7 +82,7 @@ namespace
     /** The processor's whole state as a preset, with the effect's on switch set. */
     std::unique_ptr<juce::XmlElement> presetWith (TarnwellAudioProcessor& processor, int effect, bool on)
     {
-        auto xml = processor.apvts.copyState().createXml();
+        auto xml = processor.copyState().createXml();
         const auto onId = getParamSpecs()[(size_t) effectSwitchTable[(size_t) effect].onParam].id;
 
         for (auto* param : xml->getChildIterator())

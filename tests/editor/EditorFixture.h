@@ -42,7 +42,7 @@ protected:
 
     ~EditorFixture() override { processor->removeListener (&gestures); }
 
-    float value (int index) const { return processor->rawParameterValues[(size_t) index]->load(); }
+    float value (int index) const { return processor->getParameterValue (index); }
 
     /** Shows a component of the given size in the editor's look. */
     template <typename ComponentType>

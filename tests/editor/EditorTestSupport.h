@@ -119,6 +119,6 @@ struct SectionFixture : ::testing::Test
 
 inline float plainValue (const TarnwellAudioProcessor& processor, int index)
 {
-    return processor.rawParameterValues[(size_t) index]->load();
+    return processor.getParameterValue (index);
 }
 } // namespace tw::test

@@ -165,7 +165,7 @@ TEST_F (GridViewTest, FollowsTheRunningStepWhilePlaying)
     {
         play (driver, 3);
         if (view.refreshGridStep())
-            seen.add (processor.currentGridStep.load());
+            seen.add (processor.getView().getGridStep());
     }
 
     EXPECT_GE (seen.size(), 11) << "the view repainted for every new step";
@@ -177,7 +177,7 @@ TEST_F (GridViewTest, CellsPastTheLengthAndOfASwitchedOffRowAreDimmed)
     processor.setGridEntry (tw::fxFilter, { 0xffff, true });
     processor.setGridEntry (tw::fxDelay, { 0xffff, false });
     setPlain (processor, tw::grid_length, 12.0f);
-    processor.currentGridStep = 13; // past the length: no step is highlighted
+    processor.getViewForTesting().publishGridStep (13); // past the length: no step is highlighted
 
     auto image = snapshot (view);
     const auto at = [&] (int row, int column)
@@ -189,7 +189,7 @@ TEST_F (GridViewTest, CellsPastTheLengthAndOfASwitchedOffRowAreDimmed)
     EXPECT_GT (at (3, 5).getBrightness(), at (7, 5).getBrightness() + 0.2f) << "dimmed while the row's grid is off";
     EXPECT_EQ (at (3, 13), at (3, 14)) << "the step past the length is not highlighted";
 
-    processor.currentGridStep = 5;
+    processor.getViewForTesting().publishGridStep (5);
     image = snapshot (view);
     EXPECT_GT (at (3, 5).getBrightness(), at (3, 6).getBrightness()) << "the running step stands out";
 }

@@ -415,7 +415,7 @@ TEST_F (EditorShell, AClickOnACardWritesNothing)
     openEditor();
     auto cards = cardsOf (panel());
     HostRecord host (processor);
-    const auto bitsBefore = processor.chainOrderBits.load();
+    const auto orderBefore = processor.getChainOrder();
     const auto textBefore = processor.getStateProperty ("chainOrder");
 
     Mouse mouse (*cards[0]); // Filter, in the middle of the chain
@@ -424,7 +424,7 @@ TEST_F (EditorShell, AClickOnACardWritesNothing)
     mouse.drag ({ 30.0f, 22.0f });
     mouse.release ({ 30.0f, 22.0f });
 
-    EXPECT_EQ (processor.chainOrderBits.load(), bitsBefore);
+    EXPECT_EQ (processor.getChainOrder(), orderBefore);
     EXPECT_TRUE (processor.getStateProperty ("chainOrder").equalsWithSameType (textBefore));
     EXPECT_EQ (host.recorded.stateChanges, 0);
 }
@@ -445,7 +445,7 @@ TEST_F (EditorShell, AnIdleRefreshRepaintsNothingAndAChangeOnlyItsCard)
     EXPECT_TRUE (recorder->areas.empty()) << recorder->areas.size() << " repaints, the first " << recorder->areas.front().toString();
 
     // Switching the Filter on or off repaints its card, nothing else.
-    processor.setParameterValue (3, processor.rawParameterValues[3]->load() > 0.5f ? 0.0f : 1.0f);
+    processor.setParameterValue (3, processor.getParameterValue (3) > 0.5f ? 0.0f : 1.0f);
     recorder->areas.clear();
     panel().refreshFromProcessor();
     ASSERT_FALSE (recorder->areas.empty());

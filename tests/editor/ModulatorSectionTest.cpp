@@ -169,7 +169,7 @@ TEST_F (ModulatorSectionTest, TabsShowTheXySpeedAndTheMeterOfAPlayingModulator)
 
     for (const auto& [output, lit] : { std::pair { 0.5f, 6 }, std::pair { 0.0f, 0 }, std::pair { 1.0f, 12 }, std::pair { 0.54f, 6 } })
     {
-        processor.modulatorOutputs[1] = output;
+        processor.getViewForTesting().publishModulator (1, output, 0.0);
         EXPECT_EQ (section->getTab (1).litMeterSegments(), lit) << output;
     }
 }

@@ -56,7 +56,7 @@ protected:
         return knob;
     }
 
-    float proportion (int paramIndex) const { return processor->parameterObjects[(size_t) paramIndex]->getValue(); }
+    float proportion (int paramIndex) const { return processor->getParameterObject (paramIndex).getValue(); }
 
     std::vector<int> shownModulators;
 };
@@ -203,7 +203,7 @@ TEST_F (KnobTest, RingAndPadlockFollowTheProcessorAtRefresh)
     // Two routes: Mod 3 and Y. The ring takes the lower source's colour; the span is both depths.
     processor->setRoute (0, 5, tw::mix, 10.0f);
     processor->setRoute (1, 2, tw::mix, 20.0f);
-    processor->modulatedValues[(size_t) tw::mix] = 0.8f;
+    processor->getViewForTesting().publishModulatedValue (tw::mix, 0.8f);
     processor->setParameterLocked (tw::mix, true);
 
     auto image = snapshot (*knob);
@@ -225,7 +225,7 @@ TEST_F (KnobTest, RingAndPadlockFollowTheProcessorAtRefresh)
     EXPECT_FALSE (tw::test::hasColourNear (image, ring.pointAt (base + 0.05f, ring.radius - 5.0f), modColour (2), 1, 40));
 
     knob->handleModulationMenuResult (Knob::removeAllItem);
-    processor->modulatedValues[(size_t) tw::mix] = -1.0f;
+    processor->getViewForTesting().publishModulatedValue (tw::mix, -1.0f);
     knob->handleModulationMenuResult (Knob::lockItem);
     image = snapshot (*knob);
     EXPECT_FALSE (tw::test::hasColourNear (image, ring.pointAt (base - 0.2f, ring.radius - 5.0f), modColour (2), 1, 40));
@@ -238,7 +238,7 @@ TEST_F (KnobTest, AMovingDotRepaintsOnlyWhereItWasAndIs)
     knob->setVisible (true);
     processor->setParameterValue (tw::mix, 40.0f);
     processor->setRoute (0, 0, tw::mix, 30.0f);
-    processor->modulatedValues[(size_t) tw::mix] = 0.45f;
+    processor->getViewForTesting().publishModulatedValue (tw::mix, 0.45f);
     knob->refreshModulation();
 
     for (const auto value : { 0.5f, 0.62f, 0.3f, 0.31f })
@@ -246,7 +246,7 @@ TEST_F (KnobTest, AMovingDotRepaintsOnlyWhereItWasAndIs)
         const auto before = snapshot (*knob);
         const auto areas = tw::test::recordRepaints (*knob, [&]
                                                      {
-                                                         processor->modulatedValues[(size_t) tw::mix] = value;
+                                                         processor->getViewForTesting().publishModulatedValue (tw::mix, value);
                                                          knob->refreshModulation();
                                                      });
         EXPECT_EQ (tw::test::countChangesOutside (before, snapshot (*knob), areas), 0) << value;

@@ -321,10 +321,10 @@ TEST_F (StepEditorTest, TrailFollowsThePlayingModulatorInsideTheBars)
         EXPECT_LT (point.position, 1.0f);
     }
 
-    const auto position = processor.modulatorPositions[modulator].load();
+    const auto position = processor.getView().getModulatorPosition (modulator);
     const auto cycles = position + 0.7;
     EXPECT_NEAR (trail.front().position, cycles - std::floor (cycles), 1.0e-5);
-    EXPECT_EQ (trail.front().value, processor.modulatorOutputs[modulator].load());
+    EXPECT_EQ (trail.front().value, processor.getView().getModulatorOutput (modulator));
 
     // Nothing moved: no new point.
     editor.advanceTrail();
@@ -343,7 +343,7 @@ TEST_F (StepEditorTest, StepsModeTrailAndPlayheadStandAtTheRunningStep)
     auto snapshotForDrawing = editor.getEditorSnapshot();
     EXPECT_DOUBLE_EQ (snapshotForDrawing.rateBeats, 0.25 / 4.0);
 
-    const auto now = tw::stepPosition (snapshotForDrawing, processor.modulatorPositions[modulator].load());
+    const auto now = tw::stepPosition (snapshotForDrawing, processor.getView().getModulatorPosition (modulator));
     EXPECT_NEAR (editor.getTrail().front().position, ((float) now.step + now.fraction) / 16.0f, 1.0e-6);
 }
 

@@ -99,8 +99,8 @@ void tw::gallery::writeControlsSheet (Folder& folder)
     processor.setRoute (3, 1, tw::mix, -30.0f);
     processor.setParameterValue (tw::mix, 70.0f);
     processor.setParameterLocked (tw::mix, true);
-    processor.modulatedValues[(size_t) tw::mix] = 0.45f;
-    processor.modulatedValues[(size_t) tw::filter_cutoff] = 0.8f;
+    processor.getViewForTesting().publishModulatedValue (tw::mix, 0.45f);
+    processor.getViewForTesting().publishModulatedValue (tw::filter_cutoff, 0.8f);
 
     for (int i = 0; i < tw::numEffects; ++i)
         processor.setParameterValue (tw::getEffectControls ((tw::EffectId) i).onParameter, i % 3 == 2 ? 0.0f : 1.0f);

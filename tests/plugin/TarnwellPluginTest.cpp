@@ -14,7 +14,7 @@ TEST (TarnwellPlugin, StartsOnTheDefaultPresetAppliedOnce)
 
     EXPECT_EQ (plugin.getPresetName(), "Tarnwell Machine");
     EXPECT_EQ (plugin.getPresetCategory(), "Rhythmic");
-    EXPECT_EQ (plugin.stateGeneration.load(), 2);
+    EXPECT_EQ (plugin.getStateGeneration(), 2);
     EXPECT_TRUE (plugin.hasEditor());
 }
 

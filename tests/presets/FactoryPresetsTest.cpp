@@ -293,7 +293,7 @@ TEST (FactoryPresets, TheDefaultPresetIsTarnwellMachine)
     EXPECT_EQ (processor.getPresetName(), "Tarnwell Machine");
     EXPECT_EQ (processor.getPresetCategory(), "Rhythmic");
     EXPECT_EQ (processor.getPresetPack(), "");
-    EXPECT_EQ (processor.stateGeneration.load(), 2);
+    EXPECT_EQ (processor.getStateGeneration(), 2);
     EXPECT_EQ (tw::defaultPresetFileName, "Tarnwell Machine.twpreset");
     EXPECT_EQ (processor.getChainOrder(), tw::defaultChainOrder());
 
@@ -380,7 +380,7 @@ TEST (FactoryPresets, TheDefaultPresetIsTarnwellMachine)
     {
         const auto found = expected.find (specs[i].id);
         const auto want = found != expected.end() ? found->second : specs[i].defaultValue;
-        EXPECT_NEAR (processor.rawParameterValues[i]->load(), want, 1.0e-3f) << specs[i].id;
+        EXPECT_NEAR (processor.getParameterValue ((int) i), want, 1.0e-3f) << specs[i].id;
     }
 }
 

@@ -27,7 +27,7 @@ struct PatchState
         PatchState s;
 
         for (int i = 0; i < numParams; ++i)
-            s.values[(size_t) i] = p.rawParameterValues[(size_t) i]->load();
+            s.values[(size_t) i] = p.getParameterValue (i);
 
         for (int e = 0; e < numEffects; ++e)
             s.grid[(size_t) e] = p.getGridEntry (e).pack();
@@ -407,7 +407,7 @@ TEST_F (PatchGenerator, LfoRatesStayWithinTheirChoices)
             processor.setParameterValue (modParam (1, modRate), (float) start);
             auto rng = generatorFor (seed);
             mutatePatch (processor, rng);
-            const int rate = juce::roundToInt (processor.rawParameterValues[(size_t) modParam (1, modRate)]->load());
+            const int rate = juce::roundToInt (processor.getParameterValue (modParam (1, modRate)));
             EXPECT_TRUE (rate == start || rate == neighbour) << rate;
         }
     }

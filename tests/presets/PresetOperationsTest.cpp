@@ -16,17 +16,17 @@ class GestureCounter final : private juce::AudioProcessorParameter::Listener
 public:
     explicit GestureCounter (TarnwellAudioProcessor& p) : processor (p)
     {
-        for (auto* parameter : processor.parameterObjects)
-            parameter->addListener (this);
+        for (int i = 0; i < tw::numParams; ++i)
+            processor.getParameterObject (i).addListener (this);
     }
 
     ~GestureCounter() override
     {
-        for (auto* parameter : processor.parameterObjects)
-            parameter->removeListener (this);
+        for (int i = 0; i < tw::numParams; ++i)
+            processor.getParameterObject (i).removeListener (this);
     }
 
-    int gesturesOf (int tableIndex) const { return (int) started.count (processor.parameterObjects[(size_t) tableIndex]->getParameterIndex()); }
+    int gesturesOf (int tableIndex) const { return (int) started.count (processor.getParameterObject (tableIndex).getParameterIndex()); }
 
 private:
     void parameterValueChanged (int, float) override {}
@@ -44,12 +44,12 @@ private:
 class PresetOperations : public ::testing::Test
 {
 protected:
-    float plain (int index) const { return processor.rawParameterValues[(size_t) index]->load(); }
+    float plain (int index) const { return processor.getParameterValue (index); }
 
     void setPlain (int index, float value)
     {
-        auto* parameter = processor.parameterObjects[(size_t) index];
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        auto& parameter = processor.getParameterObject (index);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
     }
 
     juce::File presets() const { return tw::getPresetsFolder(); }
@@ -258,7 +258,7 @@ TEST_F (PresetOperations, ChainOrderAndGridComeFromThePreset)
 
 TEST_F (PresetOperations, FilesThatAreNotPresetsAreRefused)
 {
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
     const auto name = processor.getPresetName();
 
     EXPECT_FALSE (tw::loadPresetFile (processor, writePreset ("Gates/Wrong.twpreset", "<PRESET presetName=\"Wrong\"/>")));
@@ -270,7 +270,7 @@ TEST_F (PresetOperations, FilesThatAreNotPresetsAreRefused)
     EXPECT_FALSE (tw::loadPresetFile (processor, presets().getChildFile ("Gates")));
     EXPECT_FALSE (tw::loadPresetFile (processor, juce::File()));
 
-    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_EQ (processor.getStateGeneration(), generation);
     EXPECT_EQ (processor.getPresetName(), name);
 
     EXPECT_TRUE (tw::loadPresetFile (processor, writePreset ("Gates/Caps.twpreset", "<TARNWELL presetName=\"Caps\"/>")));
@@ -326,17 +326,17 @@ TEST_F (PresetOperations, SavingAPackPresetKeepsItsPackInTheFileOnly)
 
 TEST_F (PresetOperations, EveryApplyRaisesTheGenerationByTwo)
 {
-    auto generation = processor.stateGeneration.load();
+    auto generation = processor.getStateGeneration();
     const auto file = writePreset ("Gates/G.twpreset", "<Tarnwell/>");
 
     ASSERT_TRUE (tw::loadPresetFile (processor, file));
-    EXPECT_EQ (processor.stateGeneration.load(), generation + 2);
+    EXPECT_EQ (processor.getStateGeneration(), generation + 2);
 
     tw::resetToInit (processor);
-    EXPECT_EQ (processor.stateGeneration.load(), generation + 4);
+    EXPECT_EQ (processor.getStateGeneration(), generation + 4);
 
     ASSERT_TRUE (tw::savePreset (processor, "S", "User"));
-    EXPECT_EQ (processor.stateGeneration.load(), generation + 4); // saving changes no sound
+    EXPECT_EQ (processor.getStateGeneration(), generation + 4); // saving changes no sound
 }
 
 TEST_F (PresetOperations, InitSwitchesEverythingOff)
@@ -355,7 +355,7 @@ TEST_F (PresetOperations, InitSwitchesEverythingOff)
 
 TEST_F (PresetOperations, OutsideFilesThatCouldHangOrCrashAreRefused)
 {
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.getStateGeneration();
 
     // 300,000 elements inside each other: JUCE's parser would overflow the stack.
     const auto deep = writePreset ("Gates/Deep.twpreset", "<Tarnwell>" + juce::String::repeatedString ("<a>", 300000));
@@ -371,7 +371,7 @@ TEST_F (PresetOperations, OutsideFilesThatCouldHangOrCrashAreRefused)
     EXPECT_FALSE (tw::loadPresetFile (processor, zeros));
 #endif
 
-    EXPECT_EQ (processor.stateGeneration.load(), generation);
+    EXPECT_EQ (processor.getStateGeneration(), generation);
 }
 
 TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)

@@ -237,9 +237,9 @@ TEST (RealTime, AFullPatchProcessesWithoutTouchingTheHeapThroughEveryKindOfChang
 
     setPlain (processor, delay_on, 0.0f);
     EXPECT_EQ (host.run (9600), 0) << "delay going idle";
-    ASSERT_TRUE (processor.effectChain.getSlot (fxDelay).idle);
+    ASSERT_TRUE (processor.getEffectChain().getSlot (fxDelay).idle);
     setPlain (processor, delay_on, 1.0f);
     EXPECT_EQ (host.run (9600), 0) << "delay waking";
-    EXPECT_FALSE (processor.effectChain.getSlot (fxDelay).idle);
+    EXPECT_FALSE (processor.getEffectChain().getSlot (fxDelay).idle);
 }
 } // namespace tw::test

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr int routeRowHeight = 30;
+constexpr RouteList::Style routeListStyle { 30, 6, 8 };
 
 const juce::StringArray& rateNames()
 {
@@ -27,7 +27,10 @@ ComponentType& named (ComponentType& component, const juce::String& id)
 
 //==============================================================================
 ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
-    : processor (p)
+    : processor (p), routeList (p, routeListStyle, [this] (const tw::RouteRecord& route)
+                                {
+                                    return route.source == selectedModulator;
+                                })
 {
     for (int m = 0; m < tw::numModulators; ++m)
     {
@@ -64,10 +67,7 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
     };
     addAndMakeVisible (named (addTargetButton, "addTargetButton"));
 
-    routeViewport.setViewedComponent (&routeList, false);
-    routeViewport.setScrollBarsShown (true, false);
-    routeViewport.setScrollBarThickness (6);
-    addAndMakeVisible (routeViewport);
+    addAndMakeVisible (routeList);
 
     rebuildModulatorControls();
 }
@@ -130,7 +130,7 @@ void ModulatorSection::rebuildModulatorControls()
     for (auto* control : std::initializer_list<juce::Component*> { shapeMenu.get(), rateMenu.get(), stepsMenu.get(), smoothKnob.get(), swingKnob.get(), phaseKnob.get() })
         control->sendLookAndFeelChange();
 
-    routeSignature.clear();
+    routeList.remakeRowsAtNextRefresh();
     stepsMode = plainValue (paramIndex (tw::modMode)) > 0.5f;
     resized();
     refresh();
@@ -152,39 +152,6 @@ void ModulatorSection::selectModulator (int m)
 }
 
 //==============================================================================
-juce::String ModulatorSection::buildRouteSignature() const
-{
-    juce::String signature;
-
-    for (int r = 0; r < tw::numRoutes; ++r)
-        if (const auto route = processor.getView().getRoute (r); route.source == selectedModulator)
-            signature << r << ":" << route.target << ",";
-
-    return signature;
-}
-
-void ModulatorSection::rebuildRouteRows()
-{
-    routeRows.clear();
-
-    for (int r = 0; r < tw::numRoutes; ++r)
-    {
-        if (processor.getView().getRoute (r).source != selectedModulator)
-            continue;
-
-        routeRows.push_back (std::make_unique<RouteRow> (processor, r));
-        routeList.addAndMakeVisible (*routeRows.back());
-    }
-
-    const auto rowWidth = routeViewport.getWidth() - 8;
-    routeList.setSize (juce::jmax (1, rowWidth), juce::jmax (1, routeRowHeight * (int) routeRows.size()));
-
-    for (size_t i = 0; i < routeRows.size(); ++i)
-        routeRows[i]->setBounds (0, routeRowHeight * (int) i, rowWidth, routeRowHeight);
-
-    repaint();
-}
-
 void ModulatorSection::addTarget()
 {
     juce::Component::SafePointer<ModulatorSection> safeThis (this);
@@ -208,11 +175,8 @@ void ModulatorSection::refresh()
         resized();
     }
 
-    if (auto signature = buildRouteSignature(); signature != routeSignature)
-    {
-        routeSignature = signature;
-        rebuildRouteRows();
-    }
+    if (routeList.refresh())
+        repaint(); // the hint under TARGETS shows only while there are no rows
 
     if (stepEditor != nullptr)
         stepEditor->advanceTrail();
@@ -264,8 +228,8 @@ void ModulatorSection::resized()
     const auto buttonWidth = juce::jmin (columnWidth, 110);
     const auto gap = juce::jmin (8, innerHeight - buttonHeight);
     addTargetButton.setBounds (18 + innerWidth - buttonWidth, 18, buttonWidth, buttonHeight);
-    routeViewport.setBounds (columnX, 18 + buttonHeight + gap, columnWidth, innerHeight - buttonHeight - gap);
-    routeSignature.clear();
+    routeList.setBounds (columnX, 18 + buttonHeight + gap, columnWidth, innerHeight - buttonHeight - gap);
+    routeList.remakeRowsAtNextRefresh();
 
     // Content between the tabs and the route column.
     auto rest = innerWidth - tabWidth;
@@ -339,7 +303,7 @@ void ModulatorSection::paint (juce::Graphics& g)
     g.setFont (tw::makeUiFont (tw::FontSize::control));
     g.drawText ("TARGETS", juce::Rectangle<float> (columnX, 18.0f, (float) columnWidth, 22.0f), juce::Justification::centredLeft, true);
 
-    if (routeRows.empty())
+    if (routeList.getNumRows() == 0)
     {
         g.setColour (tw::Palette::textDim);
         g.setFont (tw::makeUiFont (tw::FontSize::body));

@@ -4,7 +4,7 @@
 #include "editor/ScreenBackdrop.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/ParamMenu.h"
-#include "editor/controls/RouteRow.h"
+#include "editor/controls/RouteList.h"
 #include "editor/sections/CardCache.h"
 #include "editor/sections/StepEditor.h"
 
@@ -42,7 +42,7 @@ public:
 
     int getSelectedModulator() const noexcept { return selectedModulator; }
     StepEditor* getStepEditor() const noexcept { return stepEditor.get(); }
-    int getNumRouteRows() const noexcept { return (int) routeRows.size(); }
+    int getNumRouteRows() const noexcept { return routeList.getNumRows(); }
 
     /** A tab: one modulator's summary; a click selects it. */
     struct Tab final : public juce::Component
@@ -93,8 +93,6 @@ private:
     float plainValue (int index) const { return processor.getParameterValue (index); }
 
     void rebuildModulatorControls();
-    void rebuildRouteRows();
-    juce::String buildRouteSignature() const;
     void addTarget();
     void layoutBand (juce::Rectangle<int> band);
     static void placeLabelledControl (juce::Rectangle<int>& area, juce::Label& label, juce::Component& control, int width);
@@ -113,10 +111,7 @@ private:
     std::unique_ptr<StepEditor> stepEditor;
     juce::Label shapeLabel, rateLabel, stepsLabel;
     juce::TextButton addTargetButton { "+ ADD TARGET" };
-    juce::Viewport routeViewport;
-    juce::Component routeList;
-    std::vector<std::unique_ptr<RouteRow>> routeRows;
-    juce::String routeSignature;
+    RouteList routeList; // the selected modulator's routes
     bool stepsMode = false;
     CardCache card;
 

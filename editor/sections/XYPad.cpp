@@ -7,8 +7,10 @@ namespace
 {
 constexpr int plotLeft = 24, plotTop = 50, plotHeight = 160;
 constexpr int numZones = 5;
-constexpr int routeRowHeight = 28;
 constexpr int sourceX = tw::RouteRecord::sourceX, sourceY = tw::RouteRecord::sourceY;
+constexpr RouteList::Style routeListStyle { 28, 5, 6 };
+
+bool isRouteOfXOrY (const tw::RouteRecord& route) { return route.source >= sourceX; }
 
 juce::Colour xColour() { return tw::getModulatorColour (sourceX); }
 juce::Colour yColour() { return tw::getModulatorColour (sourceY); }
@@ -42,7 +44,7 @@ juce::Rectangle<float> XYPadLayout::zoneLabel (int zone) const noexcept
 
 //==============================================================================
 XYPad::XYPad (TarnwellAudioProcessor& p)
-    : processor (p), xAttachment (p.getParameterObject (tw::xy_x), [] (float) {}), yAttachment (p.getParameterObject (tw::xy_y), [] (float) {})
+    : processor (p), xAttachment (p.getParameterObject (tw::xy_x), [] (float) {}), yAttachment (p.getParameterObject (tw::xy_y), [] (float) {}), routeList (p, routeListStyle, isRouteOfXOrY)
 {
     addXButton.setTooltip ("Send X to a knob");
     addYButton.setTooltip ("Send Y to a knob");
@@ -57,10 +59,7 @@ XYPad::XYPad (TarnwellAudioProcessor& p)
     addAndMakeVisible (addXButton);
     addAndMakeVisible (addYButton);
 
-    routeViewport.setViewedComponent (&routeList, false);
-    routeViewport.setScrollBarsShown (true, false);
-    routeViewport.setScrollBarThickness (5);
-    addAndMakeVisible (routeViewport);
+    addAndMakeVisible (routeList);
 
     setTooltip ("Drag: X = speed of the modulators that follow XY, Y = their intensity. Double-click to reset.");
 }
@@ -130,25 +129,13 @@ void XYPad::setPositionFromMouse (juce::Point<float> p)
 }
 
 //==============================================================================
-juce::String XYPad::buildRouteSignature() const
-{
-    juce::String signature;
-
-    for (int r = 0; r < tw::numRoutes; ++r)
-        if (const auto route = processor.getView().getRoute (r); route.source >= sourceX)
-            signature << r << ":" << route.source << ":" << route.target << ",";
-
-    return signature;
-}
-
 bool XYPad::refresh()
 {
     auto repainted = false;
 
-    if (auto signature = buildRouteSignature(); signature != routeSignature)
+    if (routeList.refresh())
     {
-        routeSignature = signature;
-        rebuildRouteRows();
+        repaint(); // the hint under the buttons shows only while there are no rows
         repainted = true;
     }
 
@@ -169,28 +156,6 @@ bool XYPad::refresh()
     lastXyPoint = now;
     repaint();
     return true;
-}
-
-void XYPad::rebuildRouteRows()
-{
-    routeRows.clear();
-
-    for (int r = 0; r < tw::numRoutes; ++r)
-    {
-        if (processor.getView().getRoute (r).source < sourceX)
-            continue;
-
-        routeRows.push_back (std::make_unique<RouteRow> (processor, r));
-        routeList.addAndMakeVisible (*routeRows.back());
-    }
-
-    const auto rowWidth = routeViewport.getWidth() - 6;
-    routeList.setSize (juce::jmax (rowWidth, 1), juce::jmax (routeRowHeight * (int) routeRows.size(), 1));
-
-    for (size_t i = 0; i < routeRows.size(); ++i)
-        routeRows[i]->setBounds (0, routeRowHeight * (int) i, rowWidth, routeRowHeight);
-
-    repaint();
 }
 
 void XYPad::addRouteFrom (int source, juce::Button& anchor)
@@ -218,9 +183,8 @@ void XYPad::resized()
     const auto left = juce::jmin (ai, half);
     addXButton.setBounds (buttons.removeFromLeft (left));
     addYButton.setBounds (buttons.removeFromRight (juce::jmin (ai - left, half)));
-    routeViewport.setBounds (18, 266, ai, getHeight() - 287);
-
-    routeSignature.clear(); // the next refresh remakes the rows at the new width
+    routeList.setBounds (18, 266, ai, getHeight() - 287);
+    routeList.remakeRowsAtNextRefresh();
 }
 
 void XYPad::paint (juce::Graphics& g)
@@ -279,9 +243,9 @@ void XYPad::paint (juce::Graphics& g)
     paintTrail (g, layout);
     paintPoint (g, layout.toPlot (xValue, yValue));
 
-    if (routeRows.empty())
+    if (routeList.getNumRows() == 0)
     {
-        const auto area = routeViewport.getBounds().withHeight (32);
+        const auto area = routeList.getBounds().withHeight (32);
         g.setFont (tw::makeUiFont (tw::FontSize::label));
         g.setColour (tw::Palette::textDim);
         g.drawFittedText ("X and Y can also move any knob:\n+ X / + Y, or right-click a knob.", area, juce::Justification::centred, 2);

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
-#include "editor/controls/RouteRow.h"
+#include "editor/controls/RouteList.h"
 #include "editor/sections/CardCache.h"
 #include "editor/sections/Trail.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <memory>
-#include <vector>
 
 /** Where the parts of an XY pad of a given size lie, in its own pixels. */
 struct XYPadLayout
@@ -66,7 +63,7 @@ public:
     /** The speed text after "SPEED ": "/4", "/2", "x1", "x2" or "x4". */
     static juce::String speedText (double multiplier);
 
-    int getNumRouteRows() const noexcept { return (int) routeRows.size(); }
+    int getNumRouteRows() const noexcept { return routeList.getNumRows(); }
     int getTrailCount() const noexcept { return xyTrail.size(); }
     juce::TextButton& getAddButton (bool forY) noexcept { return forY ? addYButton : addXButton; }
 
@@ -74,19 +71,14 @@ public:
 
 private:
     void setPositionFromMouse (juce::Point<float>);
-    void rebuildRouteRows();
     void addRouteFrom (int source, juce::Button& anchor);
-    juce::String buildRouteSignature() const;
     void paintTrail (juce::Graphics&, const XYPadLayout&) const;
     void paintPoint (juce::Graphics&, juce::Point<float> centre) const;
 
     TarnwellAudioProcessor& processor;
     juce::ParameterAttachment xAttachment, yAttachment;
     juce::TextButton addXButton { "+ X" }, addYButton { "+ Y" };
-    juce::Viewport routeViewport;
-    juce::Component routeList;
-    std::vector<std::unique_ptr<RouteRow>> routeRows;
-    juce::String routeSignature;
+    RouteList routeList; // the routes of X and Y
 
     tw::Trail<juce::Point<float>, trailSize> xyTrail;
     juce::Point<float> lastXyPoint { -1.0f, -1.0f };

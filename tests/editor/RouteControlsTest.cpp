@@ -1,5 +1,6 @@
 #include "editor/EffectNames.h"
 #include "editor/Theme.h"
+#include "editor/controls/RouteList.h"
 #include "editor/controls/RouteRow.h"
 #include "editor/controls/RouteTargets.h"
 #include "tests/editor/EditorFixture.h"
@@ -199,5 +200,42 @@ TEST_F (RouteRowTest, DepthDragIsOneGestureAndARebuildMidDragEndsIt)
     row = makeRow (5);
     EXPECT_EQ (gestures.begins, std::vector<int> { depth });
     EXPECT_EQ (gestures.ends, std::vector<int> { depth });
+}
+
+TEST_F (RouteRowTest, AListRemakesItsRowsOnlyWhenTheRoutesItShowsChange)
+{
+    RouteList list (*processor, { 30, 6, 8 }, [] (const tw::RouteRecord& route)
+                    {
+                        return route.source == 1;
+                    });
+    install (list, 250, 200);
+
+    const auto shownRoutes = [&list]
+    {
+        std::vector<int> routes;
+        for (auto* child : list.getViewedComponent()->getChildren())
+            routes.push_back (dynamic_cast<RouteRow&> (*child).getRouteIndex());
+        return routes;
+    };
+
+    processor->setRoute (5, 1, tw::delay_mix, 20.0f);
+    processor->setRoute (2, 1, tw::filter_cutoff, 30.0f);
+    processor->setRoute (3, 0, tw::mix, 10.0f); // another modulator's
+    EXPECT_TRUE (list.refresh());
+    EXPECT_EQ (shownRoutes(), (std::vector<int> { 2, 5 }));
+    EXPECT_EQ (list.getViewedComponent()->getChildComponent (1)->getBounds(), juce::Rectangle<int> (0, 30, 242, 30));
+
+    // A depth changes nothing of the list: a bar being dragged stays.
+    const auto* firstRow = list.getViewedComponent()->getChildComponent (0);
+    processor->setParameterValue (tw::routeParam (2, tw::routeDepth), -60.0f);
+    EXPECT_FALSE (list.refresh());
+    EXPECT_EQ (list.getViewedComponent()->getChildComponent (0), firstRow);
+
+    processor->setParameterValue (tw::routeParam (5, tw::routeTarget), (float) tw::targetEntryOf (tw::grain_mix));
+    EXPECT_TRUE (list.refresh());
+
+    processor->setParameterValue (tw::routeParam (3, tw::routeSource), 2.0f); // now from this modulator
+    EXPECT_TRUE (list.refresh());
+    EXPECT_EQ (shownRoutes(), (std::vector<int> { 2, 3, 5 }));
 }
 } // namespace

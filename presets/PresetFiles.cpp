@@ -1,6 +1,7 @@
 #include "presets/PresetFiles.h"
 
 #include "core/OutsideFile.h"
+#include "presets/PresetNames.h"
 
 namespace tw
 {
@@ -46,14 +47,18 @@ bool isPresetCategory (const juce::String& category)
     return getPresetCategories().contains (category); // exact, case-sensitive
 }
 
-juce::File getPresetFileIn (const juce::File& folder, const juce::String& presetName)
+juce::String presetFileName (const juce::String& presetName)
 {
     const auto legalName = juce::File::createLegalFileName (presetName);
+    return legalName.isEmpty() ? juce::String() : fitFileName (legalName + presetFileExtension);
+}
 
-    if (legalName.isEmpty() || isWindowsDeviceName (legalName))
+juce::File getPresetFileIn (const juce::File& folder, const juce::String& presetName)
+{
+    if (findNameProblem (presetName).isNotEmpty())
         return {};
 
-    return directChildOrNothing (folder, fitFileName (legalName + presetFileExtension));
+    return directChildOrNothing (folder, presetFileName (presetName));
 }
 
 juce::File getPresetSaveFile (const juce::String& presetName, const juce::String& category)

@@ -4,6 +4,7 @@
 #include "presets/PresetFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tw
 {
@@ -155,9 +156,14 @@ PresetList buildPresetList()
 
 int findCurrentPresetIndex (const TarnwellAudioProcessor& processor, const PresetList& list)
 {
-    // Compared in its file-name form, so a name with characters files cannot
-    // hold still finds the file it was saved as.
-    const auto fileName = juce::File::createLegalFileName (processor.getPresetName());
+    // Compared in the file-name form it was saved under, so a name with
+    // characters files cannot hold, or too long for one, still finds its file.
+    const auto fileName = presetFileName (processor.getPresetName());
+
+    if (fileName.isEmpty())
+        return -1;
+
+    const auto stem = fileName.dropLastCharacters ((int) std::strlen (presetFileExtension));
     const auto category = processor.getPresetCategory();
     const auto pack = processor.getPresetPack();
 
@@ -165,7 +171,7 @@ int findCurrentPresetIndex (const TarnwellAudioProcessor& processor, const Prese
     {
         const auto& entry = list[i];
 
-        if (entry.file.getFileNameWithoutExtension() == fileName && entry.category == category && entry.pack == pack)
+        if (entry.category == category && entry.pack == pack && entry.file.getFileNameWithoutExtension() == stem)
             return (int) i;
     }
 

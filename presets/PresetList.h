@@ -38,8 +38,9 @@ juce::Array<juce::File> findPresetFiles (const juce::File& folder);
 /** Scans the presets folder afresh. Message thread. */
 PresetList buildPresetList();
 
-/** The entry whose file name, category and pack match the processor's current
-    preset exactly, or -1. Message thread.
+/** The entry whose category and pack match the processor's current preset
+    exactly and whose file name is the one presetFileName gives its name, or
+    -1. Message thread.
 */
 int findCurrentPresetIndex (const TarnwellAudioProcessor& processor, const PresetList& list);
 

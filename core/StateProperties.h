@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <optional>
 
 namespace tw
 {
@@ -30,4 +31,27 @@ inline const std::array<juce::Identifier, 8>& getStateProperties()
                                                               presetProperty::grid, presetProperty::folded };
     return properties;
 }
+
+/** True for the only parameters a user can lock: mix and output_gain. */
+bool isLockableParameter (int index) noexcept;
+
+/** A root property as the program itself would have written it, made from
+    stored text, so that nothing read from outside can grow the state past
+    what the program writes and its readers accept:
+    - presetName and presetPack: at most maxNameLength characters (cut);
+    - presetCategory: one of the categories, else empty;
+    - chainOrder and grid: their fixed shape, read forgivingly as the chain
+      and grid themselves read them (empty stays empty);
+    - locked: the lockable ids it names, each once, in its order;
+    - folded: a mask of the ten effects (unreadable text gives 0);
+    - uiScale: a number, or nothing when it is not finite.
+    Any other property is not shaped: nothing. Any thread.
+*/
+std::optional<juce::String> shapeStateProperty (const juce::Identifier& property, const juce::String& stored);
+
+/** Replaces each root attribute of getStateProperties() that a stored state or
+    preset holds by its shape (see shapeStateProperty), removing those without
+    one. Other attributes and the children are left alone. Any thread.
+*/
+void holdStatePropertiesToShape (juce::XmlElement& root);
 } // namespace tw

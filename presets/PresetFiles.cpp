@@ -1,6 +1,7 @@
 #include "presets/PresetFiles.h"
 
 #include "core/OutsideFile.h"
+#include "core/StateProperties.h"
 #include "presets/PresetNames.h"
 
 namespace tw
@@ -87,7 +88,12 @@ XmlLimits presetXmlLimits()
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
     const auto text = readOutsideText (file, presetXmlLimits().maxBytes);
-    return text.has_value() ? parsePresetXml (*text) : nullptr;
+    auto xml = text.has_value() ? parsePresetXml (*text) : nullptr;
+
+    if (xml != nullptr)
+        holdStatePropertiesToShape (*xml);
+
+    return xml;
 }
 
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)

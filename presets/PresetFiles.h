@@ -61,7 +61,9 @@ XmlLimits presetXmlLimits();
 
 /** Reads and parses a preset file, or a preset's text: null when it is not a
     regular file within the size limit, not valid text, or not one complete
-    XML document within presetXmlLimits(). The root tag is not checked.
+    XML document within presetXmlLimits(). The root tag is not checked. A file
+    read has its state properties held to the shapes the program writes
+    (holdStatePropertiesToShape), so a preset cannot grow the state.
     Message thread.
 */
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);

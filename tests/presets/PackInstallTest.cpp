@@ -1,3 +1,4 @@
+#include "core/PluginProcessor.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetPacks.h"
 #include "tests/support/SpecialFiles.h"
@@ -366,6 +367,29 @@ TEST_F (PackInstall, SizesAreJudgedOnTheBytesRead)
 
     // The real limit is the pack format's 1 MiB a preset: one byte more is skipped unread.
     EXPECT_EQ (install (writePack ("Real.twpack", { { "Gates/Big.twpreset", paddedPreset (1024 * 1024) } })), 0);
+}
+
+TEST_F (PackInstall, TheLargestPresetItInstallsLoadsAndOneByteMoreIsSkipped)
+{
+    const auto ofBytes = [] (size_t bytes)
+    {
+        const juce::String head ("<Tarnwell presetName=\"Big\">"), tail ("</Tarnwell>");
+        return bytesOf (head + juce::String::repeatedString (" ", (int) bytes - head.length() - tail.length()) + tail);
+    };
+    const auto cap = (size_t) tw::PackLimits().maxPresetBytes;
+    const auto installed = packsFolder().getChildFile ("Big/Gates/A.twpreset");
+
+    ASSERT_EQ (install (writePack ("Big.twpack", { { "Gates/A.twpreset", ofBytes (cap) } })), 1);
+    EXPECT_EQ (installed.getSize(), (juce::int64) cap);
+
+    TarnwellAudioProcessor processor;
+    EXPECT_TRUE (processor.loadPresetFile (installed)) << "the preset reader takes what the installer writes";
+    EXPECT_EQ (processor.getPresetName(), "Big");
+
+    // One byte more: skipped, and the preset installed before stays as it was.
+    EXPECT_EQ (install (writePack ("Big.twpack", { { "Gates/A.twpreset", ofBytes (cap + 1) } })), 0);
+    EXPECT_EQ (error, "It contains no Tarnwell presets.");
+    EXPECT_EQ (installed.getSize(), (juce::int64) cap);
 }
 
 TEST_F (PackInstall, ManySmallBombsStopAtTheTotalBudget)

@@ -3,6 +3,7 @@
 // "filterState" setting), made from a new processor with uiScale SCALE, into
 // the settings file the app reads. Returns 0 when the file was written.
 #include "core/PluginProcessor.h"
+#include "plugin/StandaloneSettings.h"
 #include "presets/PresetApply.h"
 
 int main (int argc, char* argv[])
@@ -19,16 +20,7 @@ int main (int argc, char* argv[])
         processor.getStateInformation (state);
     }
 
-    // The options the standalone app stores its settings with.
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Tarnwell";
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-    options.folderName = "~/.config";
-#endif
-
-    juce::PropertiesFile settings (options);
+    juce::PropertiesFile settings (tw::getStandaloneSettingsOptions());
     settings.setValue ("filterState", state.toBase64Encoding());
     return settings.save() ? 0 : 1;
 }

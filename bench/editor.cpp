@@ -1,9 +1,16 @@
 // What the editor costs: one full repaint of the window at two scales, one
-// idle refresh tick, and the share of one core that an open editor takes over
-// ten seconds, idle and with audio and four modulators running.
+// idle refresh tick, what the screen backdrops save on a window repaint of
+// the step editor and of a modulator tab, and the share of one core that an
+// open editor takes over ten seconds, idle and with audio and four
+// modulators running.
 
-#include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "editor/sections/ModulatorSection.h"
+#include "editor/sections/StepEditor.h"
+#include "plugin/TarnwellPlugin.h"
+#include "tests/core/ProcessorDriver.h"
+#include "tests/editor/Snapshot.h"
+#include "tests/support/GuiDriving.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +63,8 @@ struct Environment
 
 void fullRepaint (benchmark::State& state)
 {
-    TarnwellAudioProcessor processor;
-    TarnwellAudioProcessorEditor editor (processor);
+    TarnwellPlugin processor;
+    TarnwellAudioProcessorEditor editor (processor, processor.getUpdateChecker());
     editor.setUiScale ((float) state.range (0) / 100.0f);
 
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -75,13 +82,68 @@ BENCHMARK (fullRepaint)->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
 
 void idleRefreshTick (benchmark::State& state)
 {
-    TarnwellAudioProcessor processor;
-    TarnwellAudioProcessorEditor editor (processor);
+    TarnwellPlugin processor;
+    TarnwellAudioProcessorEditor editor (processor, processor.getUpdateChecker());
 
     for (auto _ : state)
         editor.getMainPanel().refreshFromProcessor();
 }
 BENCHMARK (idleRefreshTick)->Unit (benchmark::kMicrosecond);
+
+/** One window repaint of the pixels of the step editor (third argument 0)
+    or of a modulator tab (1) on screen, at the scale in percent (second
+    argument): from its screen backdrop (first argument 1), or as it paints
+    without one (0), its parents and its still layers painted again under
+    what moves. The modulators have played, as they do when it matters.
+*/
+void backdropRepaint (benchmark::State& state)
+{
+    const auto fromBackdrop = state.range (0) != 0;
+    const auto scale = (float) state.range (1) / 100.0f;
+    const auto tab = state.range (2) != 0;
+
+    tw::test::ProcessorDriver driver;
+    driver.prepare();
+    TarnwellAudioProcessorEditor editor (driver.processor, driver.processor.getUpdateChecker());
+    editor.setUiScale (scale);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    for (int tick = 0; tick < 8; ++tick)
+    {
+        tw::test::play (driver, 3);
+        editor.getMainPanel().refreshFromProcessor();
+    }
+
+    auto* section = tw::test::findDescendant<ModulatorSection> (editor);
+    juce::Component* component = section == nullptr ? nullptr
+                                 : tab              ? &section->getTab (section->getSelectedModulator())
+                                                    : static_cast<juce::Component*> (section->getStepEditor());
+
+    if (component == nullptr || ! component->isOpaque())
+    {
+        state.SkipWithError ("no component painting from a screen backdrop");
+        return;
+    }
+
+    const auto pixels = editor.getLocalArea (component, component->getLocalBounds().toFloat()).getSmallestIntegerContainer();
+    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+    tw::test::paintWindowPixels (editor, pixels, image); // renders the backdrop, once
+
+    if (! fromBackdrop)
+        component->setOpaque (false); // no tick comes to make it opaque again
+
+    for (auto _ : state)
+    {
+        tw::test::paintWindowPixels (editor, pixels, image);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+
+    state.counters["pixels"] = (double) (pixels.getWidth() * pixels.getHeight());
+    state.SetLabel (std::string (tab ? "modulator tab" : "step editor") + ", scale " + std::to_string (state.range (1)) + " %, "
+                    + (fromBackdrop ? "backdrop" : "painted again"));
+}
+BENCHMARK (backdropRepaint)->ArgsProduct ({ { 1, 0 }, { 85, 125 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 
 double threadCpuSeconds()
 {
@@ -158,8 +220,8 @@ void openEditorCpuShare (benchmark::State& state)
 
     for (auto _ : state)
     {
-        TarnwellAudioProcessor processor;
-        TarnwellAudioProcessorEditor editor (processor);
+        TarnwellPlugin processor;
+        TarnwellAudioProcessorEditor editor (processor, processor.getUpdateChecker());
         editor.addToDesktop (0);
         editor.setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2000); // the first paints, before measuring

@@ -8,6 +8,7 @@
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetList.h"
+#include "presets/PresetOperations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ struct Collection
     static std::unique_ptr<TarnwellAudioProcessor> makeProcessor()
     {
         auto processor = std::make_unique<TarnwellAudioProcessor>();
-        processor->loadPresetFile (tw::getPresetsFolder().getChildFile ("Gates/Gate 5000.twpreset"));
+        tw::loadPresetFile (*processor, tw::getPresetsFolder().getChildFile ("Gates/Gate 5000.twpreset"));
         return processor;
     }
 

@@ -52,15 +52,16 @@ void EffectChain::resetKernels() noexcept
 {
     for (int effect = 0; effect < numEffects; ++effect)
         resetKernel (effect);
+}
 
-    // The Drive's dry delay keeps running through a reset, so that an effect
-    // waking mid-play leaves no gap; a whole-engine reset happens in silence
-    // and flushes it, so no audio from before the reset plays after it.
-    float silence[2][maxSubBlock] {};
-    float* const channels[2] = { silence[0], silence[1] };
+void EffectChain::listen (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    drive.listen (channels, numChannels, numSamples);
 
-    for (auto left = getLatency(); left > 0; left -= maxSubBlock)
-        drive.processIdle (channels, 2, std::min (left, maxSubBlock));
+    stutter.getHistory().pushBlock (channels, numChannels, numSamples);
+    tapeStop.getHistory().pushBlock (channels, numChannels, numSamples);
+    reverse.getHistory().pushBlock (channels, numChannels, numSamples);
+    grain.getHistory().pushBlock (channels, numChannels, numSamples);
 }
 
 void EffectChain::reinit (const float* values) noexcept

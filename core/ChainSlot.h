@@ -90,10 +90,20 @@ public:
     /** Prepares every kernel for the rate and channel count (1 or 2). */
     void prepare (double sampleRate, int numChannels);
 
-    /** Clears every kernel's memory, in effect-id order. The Drive's dry delay
-        and the history recordings keep their contents.
+    /** Clears every kernel's memory, in effect-id order. The Drive's recent
+        input and the history recordings keep their contents.
     */
     void resetKernels() noexcept;
+
+    /** While the host bypasses the engine: the Drive and the time effects'
+        recordings keep hearing the input, so that they wake in step with it.
+    */
+    void listen (const float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Whether the last sub-block's signal went through the Drive's
+        oversampler (the Drive ran) or only through its plain delay (idle).
+    */
+    bool isDriveOversampling() const noexcept { return plans[(size_t) fxDrive].action != SlotPlan::Action::idle; }
 
     /** Seeds the fades, wets and idle flags from plain parameter values (indexed
         by `tw::P`): a switched-on effect sounds at once, a switched-off one is

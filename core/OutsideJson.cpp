@@ -35,7 +35,7 @@ namespace
             while (! open.empty())
             {
                 skipSpace();
-                const auto closer = open.back() == '{' ? '}' : ']';
+                const juce::juce_wchar closer = open.back() == '{' ? '}' : ']';
 
                 if (*p == closer)
                 {

@@ -119,6 +119,9 @@ enum RouteOffset : int
 constexpr int modParam (int modulator, int offset) noexcept { return modBase + modStride * modulator + offset; }
 constexpr int routeParam (int route, int offset) noexcept { return routeBase + routeStride * route + offset; }
 
+/** The parameters a user may lock so that they stay when presets change. */
+constexpr bool isLockableParameter (int index) noexcept { return index == mix || index == output_gain; }
+
 /** One row of the parameter table. */
 struct ParamSpec
 {

@@ -1,9 +1,7 @@
 #include "PluginProcessor.h"
-#include "editor/PluginEditor.h"
 
 #include "HostStateChunk.h"
 #include "StateProperties.h"
-#include "presets/FactoryPresets.h"
 
 const juce::Identifier TarnwellAudioProcessor::stateType { "Tarnwell" };
 
@@ -27,6 +25,12 @@ void matchParametersToState (const juce::XmlElement& state,
         if (parameters[i]->getValue() != normalised)
             parameters[i]->setValueNotifyingHost (normalised);
     }
+}
+
+juce::StringArray lockedTokens (const juce::var& lockedText)
+{
+    // No trimming and no quotes: foreign or empty tokens a stored state carries stay.
+    return juce::StringArray::fromTokens (lockedText.toString(), ",", "");
 }
 } // namespace
 
@@ -68,9 +72,6 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
 
     // Built here so the audio thread never builds it.
     tw::getModulationTargets();
-
-    // Last: a new instance starts with the default factory preset's sound.
-    tw::applyDefaultPreset (*this);
 }
 
 TarnwellAudioProcessor::~TarnwellAudioProcessor() = default;
@@ -86,11 +87,6 @@ bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         return false;
 
     return layouts.getMainInputChannelSet() == output;
-}
-
-juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
-{
-    return new TarnwellAudioProcessorEditor (*this);
 }
 
 //==============================================================================
@@ -142,6 +138,49 @@ juce::var TarnwellAudioProcessor::getStateProperty (const juce::Identifier& name
 {
     const juce::ScopedLock lock (stateLock);
     return apvts.state.getProperty (name);
+}
+
+//==============================================================================
+juce::String TarnwellAudioProcessor::getPresetName() const
+{
+    const auto name = getStateProperty (tw::presetProperty::name);
+    return name.isVoid() ? juce::String ("Init") : name.toString();
+}
+
+juce::String TarnwellAudioProcessor::getPresetCategory() const
+{
+    return getStateProperty (tw::presetProperty::category).toString();
+}
+
+juce::String TarnwellAudioProcessor::getPresetPack() const
+{
+    return getStateProperty (tw::presetProperty::pack).toString();
+}
+
+void TarnwellAudioProcessor::setParameterLocked (int index, bool shouldBeLocked)
+{
+    if (! tw::isLockableParameter (index))
+        return;
+
+    const auto& id = tw::getParamSpecs()[(size_t) index].id;
+
+    // Read and rewrite under one lock so two lock changes cannot interleave.
+    const juce::ScopedLock lock (stateLock);
+    auto tokens = lockedTokens (getStateProperty (tw::presetProperty::locked));
+    tokens.removeString (id);
+
+    if (shouldBeLocked)
+        tokens.add (id);
+
+    setStateProperty (tw::presetProperty::locked, tokens.joinIntoString (","));
+}
+
+bool TarnwellAudioProcessor::isParameterLocked (int index) const
+{
+    if (! tw::isLockableParameter (index))
+        return false;
+
+    return lockedTokens (getStateProperty (tw::presetProperty::locked)).contains (tw::getParamSpecs()[(size_t) index].id);
 }
 
 //==============================================================================
@@ -212,10 +251,4 @@ void TarnwellAudioProcessor::notifyNonParameterStateChanged()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TarnwellAudioProcessor();
 }

@@ -6,21 +6,20 @@
 #include "Parameters.h"
 #include "ProcessCycle.h"
 #include "SubBlockQueue.h"
-#include "updates/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 /** Tarnwell's processor: the parameters, the host state, the chain order, the
     FX grid, the modulation engine and the audio path.
 
     Members are public to the program's other subsystems (editor, presets,
-    modulation), which read and write them directly.
+    modulation), which read and write them directly. The engine has no editor
+    of its own: the plug-in that a host loads derives from it and adds one.
 */
-class TarnwellAudioProcessor final : public juce::AudioProcessor
+class TarnwellAudioProcessor : public juce::AudioProcessor
 {
 public:
     TarnwellAudioProcessor();
@@ -40,8 +39,8 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -97,10 +96,6 @@ public:
     std::array<std::atomic<double>, tw::numModulators> modulatorPositions;
     std::array<std::atomic<float>, tw::numBaseParams> modulatedValues; // normalised; -1 while no route moves it
 
-    /** This processor's share of the process-wide update checker, which stops
-        with the last share. */
-    std::shared_ptr<tw::updates::Checker> updateChecker { tw::updates::Checker::getShared() };
-
     std::array<std::atomic<float>*, tw::numParams> rawParameterValues {};
     std::array<juce::RangedAudioParameter*, tw::numParams> parameterObjects {};
 
@@ -112,27 +107,15 @@ public:
     std::atomic<int> stateGeneration { 0 };
 
     //==============================================================================
-    // Presets: the current preset's identity, saving, loading, Init and the
-    // parameter locks (only mix and output_gain can be locked). Message thread.
-    // Defined in presets/PresetOperations.cpp.
-
-    /** The embedded factory preset every new processor starts with. */
-    static const juce::String defaultPresetFileName; // "Tarnwell Machine.twpreset"
+    // The current preset's identity and the parameter locks, as the state tree
+    // holds them; saving, loading and Init are the presets' own operations on
+    // the processor. Message thread.
 
     juce::String getPresetName() const;     // "Init" when none is stored
     juce::String getPresetCategory() const; // empty when none is stored
     juce::String getPresetPack() const;     // empty unless loaded from an installed pack
 
-    /** Writes the current state as Presets/<category>/<name>.twpreset. False, with
-        nothing changed, for an unknown category, an unsafe name or a failed write. */
-    bool savePreset (const juce::String& name, const juce::String& category);
-
-    /** Applies a preset file; false, with nothing changed, when it is not a preset. */
-    bool loadPresetFile (const juce::File& file);
-
-    /** "Init": every unlocked parameter at its default, default chain, empty grid. */
-    void resetToInit();
-
+    /** Only a lockable parameter (tw::isLockableParameter) takes a lock. */
     void setParameterLocked (int index, bool locked);
     bool isParameterLocked (int index) const;
 
@@ -250,7 +233,7 @@ private:
     bool bypassResetRequest = false;
     tw::RampedValue inputGain, mixLevel, outputGain;
     juce::AudioBuffer<float> globalDry; // channels x 32: the master mix's dry copy
-    tw::DryDelayLine globalDryLine;     // delays globalDry by the latency
+    tw::WarmOversampler globalDryPath;  // takes globalDry the Drive's way: its latency, and its phase while it runs
     tw::DryDelayLine inputLine;         // delays the raw input by the latency
     float inputCopy[2][tw::EffectChain::maxSubBlock] {};
 

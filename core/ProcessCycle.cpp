@@ -40,7 +40,7 @@ void TarnwellAudioProcessor::prepareToPlay (double sampleRate, int)
 
     effectChain.prepare (sampleRate, channels);
 
-    globalDryLine.setLength (effectChain.getLatency());
+    globalDryPath.prepare();
     inputLine.setLength (effectChain.getLatency());
 
     if (globalDry.getNumChannels() != channels || globalDry.getNumSamples() != subBlockSize)
@@ -114,6 +114,8 @@ void TarnwellAudioProcessor::runSubBlock (float* const* channels, int numChannel
     // told about, and the input line stays current for the way back.
     if (bypassed && bypassCrossFade <= 0.0f)
     {
+        effectChain.listen (channels, numChannels, subBlockSize);
+        globalDryPath.listen (channels, numChannels, subBlockSize);
         inputLine.process (channels, numChannels, subBlockSize);
         bypassResetRequest = true;
         return;
@@ -132,7 +134,7 @@ void TarnwellAudioProcessor::runSubBlock (float* const* channels, int numChannel
 void TarnwellAudioProcessor::resetEffects() noexcept
 {
     effectChain.resetKernels();
-    globalDryLine.clear();
+    globalDryPath.reset();
 }
 
 void TarnwellAudioProcessor::reinitEngine() noexcept
@@ -274,8 +276,6 @@ void TarnwellAudioProcessor::processSubBlock (float* const* channels, int numCha
     for (int ch = 0; ch < numChannels; ++ch)
         std::copy (channels[ch], channels[ch] + numSamples, dryCopies[ch]);
 
-    globalDryLine.process (dryCopies, numChannels, numSamples);
-
     processChain (runningChainOrder, channels, numChannels, numSamples, timing);
 
     mixWithDry (values[tw::mix] * 0.01f, dryCopies, channels, numChannels, numSamples, k.mix);
@@ -362,7 +362,23 @@ void TarnwellAudioProcessor::mixWithDry (float target, float* const* dry, float*
     mixLevel.armAtTarget();
 
     if (mixLevel.getSmoothedValue() >= 1.0f && mixLevel.getRampValue() >= 1.0f && target >= 1.0f)
-        return; // fully wet: the dry copy plays no part
+    {
+        globalDryPath.listen (dry, numChannels, numSamples); // fully wet: the dry copy plays no part
+        return;
+    }
+
+    // The dry copy takes the way the chain's signal took through the Drive:
+    // its oversampling filters (without the shaping) or its plain delay. The
+    // two then meet in phase at every frequency and nothing cancels.
+    if (effectChain.isDriveOversampling())
+    {
+        globalDryPath.up (dry, numChannels, numSamples);
+        globalDryPath.down (dry, numChannels, numSamples);
+    }
+    else
+    {
+        globalDryPath.delayOnly (dry, numChannels, numSamples);
+    }
 
     float weights[subBlockSize];
 
@@ -402,23 +418,23 @@ void TarnwellAudioProcessor::applyOutputGainAndFades (float target, bool changin
         if (changing)
         {
             chainFade = std::max (chainFade - k.fade3ms, 0.0f);
-            g *= chainFade;
+            g *= tw::fadeCurve (chainFade);
         }
         else if (chainFade < 1.0f)
         {
             chainFade = std::min (chainFade + k.fade3ms, 1.0f);
-            g *= chainFade;
+            g *= tw::fadeCurve (chainFade);
         }
 
         if (resetPending)
         {
             stateFade = std::max (stateFade - k.fade5ms, 0.0f);
-            g *= stateFade;
+            g *= tw::fadeCurve (stateFade);
         }
         else if (stateFade < 1.0f)
         {
             stateFade = std::min (stateFade + k.fade5ms, 1.0f);
-            g *= std::max (stateFade, 0.0f);
+            g *= tw::fadeCurve (stateFade);
         }
 
         gains[i] = g;
@@ -437,7 +453,7 @@ void TarnwellAudioProcessor::crossFadeFromInput (float* const* input, float* con
     {
         bypassCrossFade = target > bypassCrossFade ? std::min (bypassCrossFade + step, target)
                                                    : std::max (bypassCrossFade - step, target);
-        weights[i] = std::max (bypassCrossFade, 0.0f);
+        weights[i] = tw::fadeCurve (bypassCrossFade);
     }
 
     for (int ch = 0; ch < numChannels; ++ch)

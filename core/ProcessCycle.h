@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dsp/DryDelayLine.h"
 #include "dsp/Smoothing.h"
+#include "dsp/WarmOversampler.h"
 
 namespace tw
 {

@@ -6,25 +6,23 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetNames.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace tw
 {
 namespace
 {
-    constexpr int lockableParameters[] = { P::mix, P::output_gain };
-
     juce::String lockedIds (const juce::String& stored)
     {
-        const auto& specs = getParamSpecs();
-        juce::StringArray ids;
+        juce::StringArray lockable, ids;
+
+        for (int i = 0; i < numBaseParams; ++i)
+            if (isLockableParameter (i))
+                lockable.add (getParamSpecs()[(size_t) i].id);
 
         for (const auto& token : juce::StringArray::fromTokens (stored, ",", ""))
-            for (const auto index : lockableParameters)
-                if (token == specs[(size_t) index].id)
-                    ids.addIfNotAlreadyThere (token);
+            if (lockable.contains (token))
+                ids.addIfNotAlreadyThere (token);
 
         return ids.joinIntoString (",");
     }
@@ -36,12 +34,6 @@ namespace
         return juce::String (number >= 0.0 && number <= (double) allEffects ? (int) number : 0);
     }
 } // namespace
-
-bool isLockableParameter (int index) noexcept
-{
-    return std::find (std::begin (lockableParameters), std::end (lockableParameters), index)
-           != std::end (lockableParameters);
-}
 
 std::optional<juce::String> shapeStateProperty (const juce::Identifier& property, const juce::String& stored)
 {

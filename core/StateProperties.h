@@ -32,9 +32,6 @@ inline const std::array<juce::Identifier, 8>& getStateProperties()
     return properties;
 }
 
-/** True for the only parameters a user can lock: mix and output_gain. */
-bool isLockableParameter (int index) noexcept;
-
 /** A root property as the program itself would have written it, made from
     stored text, so that nothing read from outside can grow the state past
     what the program writes and its readers accept:

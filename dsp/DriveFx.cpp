@@ -41,8 +41,10 @@ namespace
         if (a >= 1.25f)
             return std::copysign (1.0f, h);
 
+        // A parabolic knee that leaves the line with its slope and meets the
+        // ceiling flat at 1.25: no step for a grazing peak to flick across.
         const auto m = 2.0f * (a - 0.75f);
-        return std::copysign (0.75f + 0.25f * (m - 0.5f * m * m), h);
+        return std::copysign (0.75f + 0.5f * (m - 0.5f * m * m), h);
     }
 
     /** One shape over a whole block at one gain: a loop per shape, with no
@@ -102,7 +104,6 @@ void DriveFx::prepare (double newSampleRate, int numChannels)
     preparedChannels = juce::jlimit (1, 2, numChannels);
     oversampler.prepare();
     latency = oversampler.getLatency();
-    dryDelay.setLength (latency);
     reset();
 }
 
@@ -118,58 +119,32 @@ void DriveFx::reset() noexcept
 
     gainRamp.disarm();
     toneRamp.disarm();
-    warmUpPending = true;
-}
-
-void DriveFx::remember (const float* const* channels, int numChannels, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        recentInput[0][recentPosition] = channels[0][i];
-        recentInput[1][recentPosition] = numChannels >= 2 ? channels[1][i] : 0.0f;
-        recentPosition = (recentPosition + 1) % warmUpFrames;
-    }
-}
-
-void DriveFx::warmUp (int type, float tone) noexcept
-{
-    // The recent input through everything linear: the filters then hold what
-    // they would hold had they been running, and the output is discarded.
-    warmUpPending = false;
-    float frames[2][HalfBandOversampler::maxInputSamples];
-    float* pointers[] { frames[0], frames[1] };
-
-    for (int done = 0; done < warmUpFrames; done += HalfBandOversampler::maxInputSamples)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < HalfBandOversampler::maxInputSamples; ++i)
-                frames[ch][i] = recentInput[ch][(recentPosition + done + i) % warmUpFrames];
-
-        oversampler.up (pointers, 2, HalfBandOversampler::maxInputSamples);
-        oversampler.down (pointers, 2, HalfBandOversampler::maxInputSamples);
-        applyTone (pointers, preparedChannels, HalfBandOversampler::maxInputSamples, type, tone);
-    }
 }
 
 void DriveFx::processIdle (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    remember (channels, numChannels, numSamples);
-    dryDelay.process (channels, numChannels, numSamples);
+    oversampler.delayOnly (channels, numChannels, numSamples);
+}
+
+void DriveFx::listen (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    oversampler.listen (channels, numChannels, numSamples);
 }
 
 void DriveFx::process (float* const* channels, int numChannels, int numSamples,
                        int type, float amount, float tone, const float* wet) noexcept
 {
-    if (warmUpPending)
-        warmUp (type, tone);
-
-    remember (channels, numChannels, numSamples);
-
     // The oversampler runs the channel count the Drive was prepared for: a
     // missing channel is fed silence, a surplus one is left as it came.
     numChannels = std::min (numChannels, preparedChannels);
-    const auto up = oversampler.up (channels, numChannels, numSamples);
-    constexpr auto factor = HalfBandOversampler::factor;
+
+    // A warm-up runs the recent input through everything linear, so the tone
+    // filter too holds what it would hold had it been running.
+    const auto up = oversampler.up (channels, numChannels, numSamples, [this, type, tone] (float* const* warmed, int n)
+                                    {
+                                        applyTone (warmed, preparedChannels, n, type, tone);
+                                    });
+    constexpr auto factor = WarmOversampler::factor;
     const auto n = numSamples * factor;
 
     if (wet != nullptr)

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "dsp/Denormals.h"
-#include "dsp/DryDelayLine.h"
-#include "dsp/HalfBandOversampler.h"
 #include "dsp/Smoothing.h"
+#include "dsp/WarmOversampler.h"
 
 namespace tw
 {
@@ -34,8 +33,17 @@ public:
     void process (float* const* channels, int numChannels, int numSamples,
                   int type, float amount, float tone, const float* wet) noexcept;
 
-    /** While the Drive is idle the chain keeps its latency through this. */
+    /** While the Drive is idle the chain keeps its latency through this: the
+        input, delayed by the latency and nothing else. It plays from the same
+        recent input the oversampler follows, so a switch between the two
+        paths never falls into a gap.
+    */
     void processIdle (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Keeps the recent input current while nothing of the Drive is heard
+        (the host's bypass), so that it wakes in step with the signal.
+    */
+    void listen (const float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** The pole of the Tube's DC blocker: the cut-off in hertz that 0.995 gives at 44.1 kHz. */
     static float tubeDcPole (double sampleRate) noexcept;
@@ -48,23 +56,15 @@ public:
 
 private:
     void applyTone (float* const* channels, int numChannels, int numSamples, int type, float tone) noexcept;
-    void remember (const float* const* channels, int numChannels, int numSamples) noexcept;
-    void warmUp (int type, float tone) noexcept;
 
-    // After a reset the filters start from the recent input, not from
-    // silence, so the dry part of a blend carries on without a gap.
-    static constexpr int warmUpFrames = 128;
-    float recentInput[2][warmUpFrames] {};
-    int recentPosition = 0;
-    bool warmUpPending = false;
-
-    alignas (16) float dryOversampled[2 * HalfBandOversampler::factor * HalfBandOversampler::maxInputSamples] {};
+    alignas (16) float dryOversampled[2 * WarmOversampler::factor * WarmOversampler::maxInputSamples] {};
     float sampleRate = 44100.0f;
     float dcPole = 0.995f;
     int latency = 0;
     int preparedChannels = 2;
-    DryDelayLine dryDelay;
-    HalfBandOversampler oversampler;
+    // After a reset the filters start from the recent input, not from
+    // silence, so the dry part of a blend carries on without a gap.
+    WarmOversampler oversampler;
     float lowPass[2] {};
     DcBlocker tubeDc[2];
     BlockRamp gainRamp, toneRamp;

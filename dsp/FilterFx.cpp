@@ -10,7 +10,7 @@ namespace tw
 void FilterFx::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
-    coefficient15ms = smoothingCoefficient (newSampleRate, 0.0015);
+    coefficient1500us = smoothingCoefficient (newSampleRate, 0.0015);
     modeFadeStep = (float) (1.0 / (newSampleRate * 0.005));
     reset();
 }
@@ -31,9 +31,9 @@ void FilterFx::reset() noexcept
 FilterFx::Coefficients FilterFx::nextCoefficients() noexcept
 {
     constexpr float pi = 3.1415927f;
-    const auto logCutoff = cutoffSmoother.process (cutoffRamp.next(), coefficient15ms);
+    const auto logCutoff = cutoffSmoother.process (cutoffRamp.next(), coefficient1500us);
     const auto g = std::tan (pi * std::exp (logCutoff) / sampleRate);
-    const auto k = dampingSmoother.process (dampingRamp.next(), coefficient15ms);
+    const auto k = dampingSmoother.process (dampingRamp.next(), coefficient1500us);
     const auto a1 = 1.0f / (1.0f + g * (g + k));
     const auto a2 = g * a1;
     return { k, a1, a2, g * a2 };

@@ -28,7 +28,7 @@ private:
     void advanceModeFade() noexcept;
 
     float sampleRate = 44100.0f;
-    float coefficient15ms = 0.0f;
+    float coefficient1500us = 0.0f;
     float modeFadeStep = 0.0f;
     float weights[3] {};
     int mode = -1;

@@ -1,12 +1,16 @@
 #include "dsp/ReverbFx.h"
 
+#include <algorithm>
+
 namespace tw
 {
 void ReverbFx::prepare (double sampleRate)
 {
     reverb.prepare (sampleRate);
     dcPole = (float) (1.0 - 10.0 * juce::MathConstants<double>::pi / sampleRate);
+    inputFadeStep = (float) (1.0 / (sampleRate * 0.005));
     reset();
+    inputLevel = 1.0f; // nothing played before, so nothing to fade from
 }
 
 void ReverbFx::reset() noexcept
@@ -14,6 +18,7 @@ void ReverbFx::reset() noexcept
     // The reverberator itself is cleared at the next block, together with
     // its parameters (see process).
     startPending = true;
+    inputLevel = 0.0f;
     dc[0].reset();
     dc[1].reset();
 }
@@ -30,6 +35,9 @@ void ReverbFx::process (float* const* channels, int numChannels, int numSamples,
         reverb.clear();
         startPending = false;
     }
+
+    if (inputLevel < 1.0f)
+        fadeInInput (channels, numChannels, numSamples);
 
     // The blockers work on copies, which stay in registers (the channels
     // could alias the members as far as the compiler knows); both channels
@@ -58,5 +66,17 @@ void ReverbFx::process (float* const* channels, int numChannels, int numSamples,
 
     dc[0] = left;
     dc[1] = right;
+}
+void ReverbFx::fadeInInput (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // A signal that enters an empty room mid-waveform would start every echo
+    // of it with a step, heard as a tick each time one comes round.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        inputLevel = std::min (inputLevel + inputFadeStep, 1.0f);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] *= inputLevel;
+    }
 }
 } // namespace tw

@@ -20,9 +20,12 @@ public:
                   float size, float damping) noexcept;
 
 private:
+    void fadeInInput (float* const* channels, int numChannels, int numSamples) noexcept;
+
     Reverberator reverb;
     DcBlocker dc[2];
     float dcPole = 0.999f;
     bool startPending = true;
+    float inputLevel = 1.0f, inputFadeStep = 0.0f; // 5 ms fade-in of the room's input after a reset
 };
 } // namespace tw

@@ -29,14 +29,14 @@ namespace
     }
 } // namespace
 
-inline void Reverberator::Line::advance (int n, int stretch) noexcept
+inline void Reverberator::Line::advance (int n, int repeated) noexcept
 {
     const auto end = position + n;
 
     if (end > length) // wrote the repeated start: copy it to the start
         std::copy (data + length, data + end, data);
-    else if (position < stretch) // wrote the start: repeat it
-        std::copy (data + position, data + std::min (end, stretch), data + length + position);
+    else if (position < repeated) // wrote the start: repeat it
+        std::copy (data + position, data + std::min (end, repeated), data + length + position);
 
     position = end < length ? end : end - length;
 }

@@ -52,9 +52,9 @@ private:
         float* at() const noexcept { return data + position; }
 
         /** Moves on after `n` samples were read and written from at(), keeping
-            the repeated start equal to the start.
+            the repeated start (the first `repeated` samples) equal to the start.
         */
-        void advance (int n, int stretch) noexcept;
+        void advance (int n, int repeated) noexcept;
 
         float* data = nullptr;
         int length = 1;

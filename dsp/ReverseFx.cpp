@@ -1,5 +1,7 @@
 #include "dsp/ReverseFx.h"
 
+#include "dsp/Smoothing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,13 +89,14 @@ void ReverseFx::run (float* const* channels, int numChannels, int numSamples, co
 
         if constexpr (audible)
         {
-            // Equal power between two reversed segments; linear from the dry input.
+            // Equal power between two reversed segments; from the dry input
+            // along an S-curve, whose ends put no corner into the waveform.
             const auto fading = crossFadeCounter > 0.0;
             const auto x = (float) (crossFadeCounter / fadeLength);
             const auto oldWeight = ! fading ? 0.0f : previous.active ? std::sin (x * halfPi)
-                                                                     : x;
+                                                                     : fadeCurve (x);
             const auto newWeight = ! fading ? 1.0f : previous.active ? std::cos (x * halfPi)
-                                                                     : 1.0f - x;
+                                                                     : 1.0f - fadeCurve (x);
 
             float s[2], old[2] { input[0], input[1] };
             readSegment (current, maximumAge, s);

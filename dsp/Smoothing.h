@@ -12,6 +12,16 @@ inline float smoothingCoefficient (double sampleRate, double seconds) noexcept
     return (float) (1.0 - std::exp (-1.0 / (sampleRate * seconds)));
 }
 
+/** The gain of a fade that has come `progress` (0..1) of its way: an S-curve
+    that leaves and reaches its ends with no slope, so the fade puts no corner
+    into the waveform (a corner on a low tone is heard as a click).
+*/
+inline float fadeCurve (float progress) noexcept
+{
+    const auto x = progress < 0.0f ? 0.0f : (progress > 1.0f ? 1.0f : progress);
+    return x * x * (3.0f - 2.0f * x);
+}
+
 /** A linear ramp from the last sub-block's value to this one's target, so that
     a parameter read once per sub-block moves without steps.
 

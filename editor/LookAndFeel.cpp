@@ -16,11 +16,11 @@ Colour raisedOutline() { return tw::Palette::outline.brighter (0.2f); }
 // The brushed metal shared by the lamp bezel and the knob body, lit from the top left.
 juce::ColourGradient metalGradient (Rectangle<float> square)
 {
-    juce::ColourGradient gradient (Colour (0xffe8e8ec), square.getTopLeft(),
-                                   Colour (0xff2a2a30), square.getBottomRight(), false);
-    gradient.addColour (0.35, Colour (0xff9a9aa3));
-    gradient.addColour (0.55, Colour (0xff4d4d55));
-    gradient.addColour (0.8, Colour (0xffa5a5ae));
+    juce::ColourGradient gradient (tw::Palette::metalLight, square.getTopLeft(),
+                                   tw::Palette::metalDark, square.getBottomRight(), false);
+    gradient.addColour (0.35, tw::Palette::metalUpper);
+    gradient.addColour (0.55, tw::Palette::metalMiddle);
+    gradient.addColour (0.8, tw::Palette::metalLower);
     return gradient;
 }
 
@@ -64,7 +64,7 @@ juce::TextLayout layoutTooltipText (const juce::String& text, Colour colour)
 
     juce::AttributedString s;
     s.setJustification (juce::Justification::centred);
-    s.append (text, tw::makeUiFont (13.0f), colour);
+    s.append (text, tw::makeUiFont (tw::FontSize::tooltip), colour);
 
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (s, maxTooltipWidth);
@@ -91,7 +91,7 @@ TarnwellLookAndFeel::TarnwellLookAndFeel()
         { juce::Slider::rotarySliderFillColourId, Palette::accent },
         { juce::Slider::rotarySliderOutlineColourId, raisedOutline() },
         { juce::Slider::textBoxTextColourId, Palette::text },
-        { juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack },
+        { juce::Slider::textBoxOutlineColourId, Palette::transparent },
         { juce::Label::textColourId, Palette::text },
         { juce::ComboBox::backgroundColourId, Palette::background },
         { juce::ComboBox::outlineColourId, raisedOutline() },
@@ -113,7 +113,7 @@ TarnwellLookAndFeel::TarnwellLookAndFeel()
         { juce::TextEditor::backgroundColourId, Palette::background },
         { juce::TextEditor::textColourId, Palette::text },
         { juce::TextEditor::outlineColourId, raisedOutline() },
-        { juce::ScrollBar::thumbColourId, Colour (0xff4a4a54) },
+        { juce::ScrollBar::thumbColourId, Palette::scrollBarThumb },
     };
 
     for (const auto& [id, colour] : colourIds)
@@ -142,8 +142,8 @@ void TarnwellLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
     }
 
     const auto on = button.getToggleState();
-    auto top = on ? button.findColour (juce::TextButton::buttonOnColourId) : Colour (0xff34343b);
-    auto bottom = on ? twoThirdsOf (top) : Colour (0xff1c1c21);
+    auto top = on ? button.findColour (juce::TextButton::buttonOnColourId) : tw::Palette::buttonTop;
+    auto bottom = on ? twoThirdsOf (top) : tw::Palette::buttonBottom;
 
     if (down)
         std::swap (top, bottom);
@@ -168,7 +168,7 @@ void TarnwellLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
 
 juce::Font TarnwellLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
-    return tw::makeUiFont (12.0f);
+    return tw::makeUiFont (tw::FontSize::control);
 }
 
 void TarnwellLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
@@ -222,11 +222,11 @@ void TarnwellLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButto
     const auto k = 0.2f * s;
     const auto d = juce::jmax (0.0f, s - 2.0f * k);
     const auto x1 = x0 + k, y1 = y0 + k;
-    g.setColour (Colour (0xff050506));
+    g.setColour (tw::Palette::metalWell);
     g.fillEllipse (squareAt (x1 - 1.0f, y1 - 1.0f, juce::jmax (0.0f, d + 2.0f)));
 
     const auto inner = on ? tint.brighter (1.2f) : tint.darker (2.2f).withMultipliedSaturation (0.7f);
-    const auto outer = on ? tint.darker (0.2f) : Colour (0xff0a0a0c);
+    const auto outer = on ? tint.darker (0.2f) : tw::Palette::lampUnlit;
     g.setGradientFill (juce::ColourGradient (inner, x1 + d / 2.0f, y1 + d / 2.0f, outer, x1 + d, y1 + d, true));
     g.fillEllipse (squareAt (x1, y1, d));
 
@@ -237,7 +237,7 @@ void TarnwellLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButto
 //==============================================================================
 juce::Font TarnwellLookAndFeel::getPopupMenuFont()
 {
-    return tw::makeUiFont (14.0f);
+    return tw::makeUiFont (tw::FontSize::heading);
 }
 
 void TarnwellLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
@@ -260,13 +260,13 @@ void TarnwellLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
 
 juce::Font TarnwellLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
-    return tw::makeUiFont (12.0f);
+    return tw::makeUiFont (tw::FontSize::control);
 }
 
 void TarnwellLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (4, 1, box.getWidth() - 20, box.getHeight() - 2);
-    label.setFont (tw::makeUiFont (12.0f));
+    label.setFont (tw::makeUiFont (tw::FontSize::control));
 }
 
 juce::Font TarnwellLookAndFeel::getLabelFont (juce::Label& label)
@@ -303,7 +303,7 @@ void TarnwellLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     }
 
     g.setColour (tw::Palette::text);
-    g.setFont (tw::makeUiFont (11.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::body));
     g.drawText (tw::getLinearSliderText (slider.getValue()), area, juce::Justification::centred, true);
 }
 
@@ -317,7 +317,7 @@ void TarnwellLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const auto angle = startAngle + pos * (endAngle - startAngle);
     const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
 
-    g.setColour (Colour (0xff09090b));
+    g.setColour (tw::Palette::knobTrack);
     arcStrokes.stroke (g, centre, r, startAngle, endAngle, 3.0f);
 
     // A bipolar parameter grows from twelve o'clock.
@@ -360,17 +360,17 @@ void TarnwellLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const auto pointerRadius = 0.82f * bodyRadius;
     g.setColour (blackWithAlpha (0xbf));
     drawLineAtAngle (g, centre, angle, 0.3f * pointerRadius, 0.92f * pointerRadius, 3.4f);
-    g.setColour (Colour (0xfff5f3ee));
+    g.setColour (tw::Palette::knobPointer);
     drawLineAtAngle (g, centre, angle, 0.3f * pointerRadius, 0.92f * pointerRadius, 1.8f);
 }
 
 juce::Label* TarnwellLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = LookAndFeel_V4::createSliderTextBox (slider);
-    label->setFont (tw::makeUiFont (11.0f));
+    label->setFont (tw::makeUiFont (tw::FontSize::body));
     label->setColour (juce::Label::textColourId, tw::Palette::text.withAlpha ((juce::uint8) 0xcc));
-    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::Label::backgroundColourId, tw::Palette::transparent);
+    label->setColour (juce::Label::outlineColourId, tw::Palette::transparent);
     return label;
 }
 
@@ -400,7 +400,7 @@ const juce::Image& TarnwellLookAndFeel::renderKnobBody (int size)
     g.drawEllipse (squareAt (1.7f, 1.7f, juce::jmax (0.0f, e - 2.4f)), 0.4f);
 
     const auto k = 0.09f * s;
-    g.setColour (Colour (0xff050506));
+    g.setColour (tw::Palette::metalWell);
     g.fillEllipse (squareAt (k, k, juce::jmax (0.0f, e - 2.0f * k) + 1.0f));
 
     // The spun-metal top: a main highlight to the upper left, a weaker one to the
@@ -422,12 +422,12 @@ const juce::Image& TarnwellLookAndFeel::renderKnobBody (int size)
         juce::Path segment;
         segment.addPieSegment (topOrigin, topOrigin, topDiameter, topDiameter,
                                (float) i * step, (float) i * step + step + 0.01f, 0.0f);
-        g.setColour (Colour (0xff0b0b0e).interpolatedWith (Colour (0xffb9b9c4), n));
+        g.setColour (tw::Palette::knobTopDull.interpolatedWith (tw::Palette::knobTopLit, n));
         g.fillPath (segment);
     }
 
     const auto cap = 0.12f * s;
-    g.setGradientFill (juce::ColourGradient (Colour (0x66ffffff), c - 0.5f, c - 0.5f,
+    g.setGradientFill (juce::ColourGradient (whiteWithAlpha (0x66), c - 0.5f, c - 0.5f,
                                              whiteWithAlpha (0), c + 0.06f * s, c + 0.06f * s, true));
     g.fillEllipse (Rectangle<float> (cap, cap).withCentre ({ c, c }));
 
@@ -472,7 +472,7 @@ juce::Typeface::Ptr TarnwellLookAndFeel::getTypefaceForFont (const juce::Font& f
 juce::Rectangle<int> TarnwellLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                             juce::Rectangle<int> parentArea)
 {
-    const auto layout = layoutTooltipText (tipText, juce::Colours::black);
+    const auto layout = layoutTooltipText (tipText, findColour (juce::TooltipWindow::textColourId));
     const auto w = (int) (layout.getWidth() + 14.0f);
     const auto h = (int) (layout.getHeight() + 6.0f);
 
@@ -517,6 +517,6 @@ juce::AlertWindow* TarnwellLookAndFeel::createAlertWindow (const juce::String& t
     return window;
 }
 
-juce::Font TarnwellLookAndFeel::getAlertWindowTitleFont() { return tw::makeUiFont (18.0f); }
-juce::Font TarnwellLookAndFeel::getAlertWindowMessageFont() { return tw::makeUiFont (16.0f); }
-juce::Font TarnwellLookAndFeel::getAlertWindowFont() { return tw::makeUiFont (14.0f); }
+juce::Font TarnwellLookAndFeel::getAlertWindowTitleFont() { return tw::makeUiFont (tw::FontSize::title); }
+juce::Font TarnwellLookAndFeel::getAlertWindowMessageFont() { return tw::makeUiFont (tw::FontSize::message); }
+juce::Font TarnwellLookAndFeel::getAlertWindowFont() { return tw::makeUiFont (tw::FontSize::heading); }

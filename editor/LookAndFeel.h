@@ -73,9 +73,6 @@ public:
         that resolution on first use and kept. */
     const juce::Image& renderKnobBody (int size);
 
-    /** How many knob body images are cached (one per diameter drawn). */
-    size_t getCachedKnobCount() const noexcept { return knobCache.size(); }
-
 private:
     std::map<int, juce::Image> knobCache;
     tw::ArcStrokeCache arcStrokes;

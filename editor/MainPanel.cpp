@@ -2,39 +2,34 @@
 
 #include "ChainLayout.h"
 #include "EditorScale.h"
+#include "ScreenBackdrop.h"
 #include "SettingsMenu.h"
 #include "Theme.h"
 #include "UiResources.h"
+#include "core/StateProperties.h"
 #include "presets/PatchGenerator.h"
-#include "presets/PresetApply.h"
-#include "presets/PresetFiles.h"
-#include "presets/PresetPacks.h"
+#include "presets/PresetList.h"
+#include "sections/FoldedEffects.h"
 #include "updates/Settings.h"
+#include "updates/UpdatePolicy.h"
 
 namespace
 {
-constexpr int panelWidth = 1600;
-constexpr int panelHeight = 820;
-
 bool isPackFile (const juce::String& path)
 {
     return path.endsWithIgnoreCase (".twpack");
 }
-
-int readFoldedMask (const TarnwellAudioProcessor& processor)
-{
-    return (int) processor.getStateProperty (tw::foldedProperty);
-}
 } // namespace
 
-MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void (float)> setScaleToUse)
+MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::shared_ptr<tw::updates::Checker> checker,
+                      std::function<void (float)> setScaleToUse)
     : processor (processorToUse),
       setScale (std::move (setScaleToUse)),
       modulatorSection (processorToUse),
       gridView (processorToUse),
       xyPad (processorToUse),
       presetBar (processorToUse),
-      updateFlow (*this, processorToUse.updateChecker, [this] (const tw::updates::Release& release)
+      updateFlow (*this, std::move (checker), [this] (const tw::updates::Release& release)
                   {
                       updateNotice.setRelease (release);
                   })
@@ -126,12 +121,12 @@ MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::function<void
 
     updateNotice.onSkip = [] (const juce::String& version)
     {
-        tw::updates::UpdateFlow::skipVersion (version);
+        tw::updates::skipVersion (version);
     };
     addChildComponent (updateNotice);
 
     cachedChainOrder = processor.getChainOrder();
-    setSize (panelWidth, panelHeight);
+    setSize (tw::editorScale::logicalWidth, tw::editorScale::logicalHeight);
 
     showStoredRelease();
     scheduleAutomaticUpdateCheck();
@@ -191,17 +186,15 @@ void MainPanel::paint (juce::Graphics& g)
     if (part.isEmpty())
         return;
 
-    // A translation a little past a whole pixel keeps JUCE's whole-pixel copy.
-    constexpr auto nudge = 1.0f / 16.0f;
     g.drawImageTransformed (surface.getClippedImage (part),
-                            juce::AffineTransform::translation ((float) part.getX() + nudge, (float) part.getY() + nudge).scaled (1.0f / scale));
+                            tw::screenBackdrop::wholePixelTranslation ((float) part.getX(), (float) part.getY()).scaled (1.0f / scale));
 }
 
 void MainPanel::paintSurface (juce::Graphics& g) const
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d1d22), w / 2, 0.0f, juce::Colour (0xff0e0e11), w / 2, h, false));
+    g.setGradientFill (juce::ColourGradient (tw::Palette::surfaceTop, w / 2, 0.0f, tw::Palette::surfaceBottom, w / 2, h, false));
     g.fillAll();
 
     juce::Path whole;
@@ -226,7 +219,7 @@ void MainPanel::paintSurface (juce::Graphics& g) const
     const auto titleWidth = std::min (360, rest - gap);
     const auto th = std::min (30, ah);
 
-    g.setFont (tw::makeUiFont (28.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::display));
     const std::pair<juce::Colour, int> titleLayers[] = {
         { tw::blackWithAlpha (0xbf), 9 },
         { tw::whiteWithAlpha (0x1f), 11 },
@@ -239,16 +232,16 @@ void MainPanel::paintSurface (juce::Graphics& g) const
     }
 
     g.setColour (tw::Palette::accent);
-    g.setFont (tw::makeUiFont (11.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::body));
     g.drawText ("by MARROWFIELD", titleX, 10 + th, titleWidth, ah - th, juce::Justification::centredLeft);
 
     g.setColour (tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.drawText ("IN  >  EFFECT CHAIN  >  OUT", 24, 64, 400, 14, juce::Justification::centredLeft);
 
     tw::drawCard (g, { w - 124.0f, 428.0f, 104.0f, std::max (0.0f, h - 447.0f) }, tw::Palette::accent, true, true, 12.0f);
     g.setColour (tw::Palette::text.withAlpha ((juce::uint8) 0x99));
-    g.setFont (tw::makeUiFont (12.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::control));
     g.drawText ("MASTER", juce::Rectangle<float> (w - 124.0f, 436.0f, 104.0f, 34.0f), juce::Justification::centred);
 }
 
@@ -270,13 +263,13 @@ void MainPanel::filesDropped (const juce::StringArray& files, int, int)
 {
     for (const auto& path : files)
         if (isPackFile (path))
-            tw::installPackWithMessage (&presetBar, juce::File (path));
+            presetBar.installPack (juce::File (path));
 }
 
 //==============================================================================
 void MainPanel::layoutChain()
 {
-    cachedFoldedMask = readFoldedMask (processor);
+    cachedFoldedMask = tw::getFoldedEffects (processor);
 
     for (size_t effectId = 0; effectId < effectPanels.size(); ++effectId)
         effectPanels[effectId]->setFolded (((cachedFoldedMask >> effectId) & 1) != 0);
@@ -330,7 +323,7 @@ void MainPanel::refreshFromProcessor()
     for (auto& card : effectPanels)
         card->refreshOnState();
 
-    if (readFoldedMask (processor) != cachedFoldedMask || orderChanged)
+    if (tw::getFoldedEffects (processor) != cachedFoldedMask || orderChanged)
         layoutChain();
 
     for (auto& knob : masterKnobs)
@@ -380,12 +373,8 @@ void MainPanel::handleSettingsMenuResult (juce::Component::SafePointer<MainPanel
             tw::toggleAutomaticUpdateChecks();
             return;
         case showPresetsFolder:
-        {
-            const auto folder = tw::getPresetsFolder();
-            folder.createDirectory();
-            folder.startAsProcess();
+            tw::revealPresetsFolder (panel->presetBar.revealFolder);
             return;
-        }
         default:
             if (result <= largestWindowSize)
                 panel->setScale ((float) result / 100.0f);

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "UpdateFlow.h"
 #include "controls/Knob.h"
 #include "core/PluginProcessor.h"
-#include "presets/PresetBar.h"
 #include "sections/EffectPanel.h"
 #include "sections/GridView.h"
 #include "sections/ModulatorSection.h"
+#include "sections/PresetBar.h"
+#include "sections/UpdateNotice.h"
 #include "sections/XYPad.h"
-#include "updates/UpdateFlow.h"
-#include "updates/UpdateNotice.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,11 +17,12 @@
 #include <vector>
 
 /**
-    The editor's whole surface, always laid out at 1600 x 820 (the editor shell
-    scales it): the header with the logo, the preset bar, RANDOM, MUTATE and
-    SETTINGS; the update banner; the strip of effect cards in chain order; the
-    master knobs; the modulator section and the FX grid behind two tabs; and
-    the XY pad. Preset packs dropped on it are installed.
+    The editor's whole surface, always laid out at its logical size
+    (EditorScale.h; the editor shell scales it): the header with the logo,
+    the preset bar, RANDOM, MUTATE and SETTINGS; the update banner; the strip
+    of effect cards in chain order; the master knobs; the modulator section
+    and the FX grid behind two tabs; and the XY pad. Preset packs dropped on
+    it are installed.
 
     The editor's 33 ms timer calls refreshFromProcessor, which brings every
     section up to date with the processor, repainting only what changed.
@@ -31,7 +32,8 @@ class MainPanel final : public juce::Component,
                         public juce::FileDragAndDropTarget
 {
 public:
-    MainPanel (TarnwellAudioProcessor& processor, std::function<void (float)> setScale);
+    MainPanel (TarnwellAudioProcessor& processor, std::shared_ptr<tw::updates::Checker> checker,
+               std::function<void (float)> setScale);
     ~MainPanel() override;
 
     void paint (juce::Graphics&) override;
@@ -93,7 +95,7 @@ private:
     juce::Random random;
     PresetBar presetBar;
     tw::ChainOrder cachedChainOrder {};
-    tw::updates::UpdateFlow updateFlow;
+    tw::UpdateFlow updateFlow;
     juce::Image surface; // paintSurface's picture at surfaceScale pixels per unit
     float surfaceScale = 0.0f;
 

@@ -1,22 +1,21 @@
 #include "PluginEditor.h"
 
 #include "EditorScale.h"
+#include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetApply.h"
-
-#include <utility>
 
 using namespace tw::editorScale;
 
-TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit)
+TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit,
+                                                            std::shared_ptr<tw::updates::Checker> checker)
     : juce::AudioProcessorEditor (processorToEdit),
-      processor (processorToEdit),
-      panel (processorToEdit, [this] (float scale)
+      tarnwellProcessor (processorToEdit),
+      panel (processorToEdit, std::move (checker), [this] (float scale)
              {
                  setUiScale (scale);
              })
 {
-    const auto storedScale = fromStoredValue (processor.getStateProperty (tw::presetProperty::uiScale));
+    const auto storedScale = fromStoredValue (tarnwellProcessor.getStateProperty (tw::presetProperty::uiScale));
 
     setLookAndFeel (&lookAndFeel);
     tw::installFactoryPresets();
@@ -58,16 +57,10 @@ void TarnwellAudioProcessorEditor::applyScaleFromWidth()
 {
     const auto scale = sanitise ((double) getWidth() / logicalWidth);
     panel.setTransform (juce::AffineTransform::scale (scale));
-    processor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
+    tarnwellProcessor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
 }
 
 void TarnwellAudioProcessorEditor::timerCallback()
 {
     panel.refreshFromProcessor();
-
-    // JUCE's Windows window hands repaints to the system only on a vertical
-    // blank, which some displays never report: without one, they are sent now.
-    if (! std::exchange (vBlankSinceLastTick, false))
-        if (auto* peer = getPeer())
-            peer->performAnyPendingRepaintsNow();
 }

@@ -144,15 +144,12 @@ juce::Image render (juce::Component& component, juce::Rectangle<int> pixels, con
 
 void draw (juce::Graphics& g, const juce::Component& component, const Placement& placement, const juce::Image& image, juce::Point<int> topLeft)
 {
-    // JUCE copies an image whole-pixel when the transform is a translation a
-    // little past a whole pixel; it resamples one a little short of it.
-    constexpr auto nudge = 1.0f / 16.0f;
     const auto& area = placement.area;
 
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
     g.drawImageTransformed (image,
-                            juce::AffineTransform::translation ((float) topLeft.x - area.getX() + nudge, (float) topLeft.y - area.getY() + nudge)
+                            wholePixelTranslation ((float) topLeft.x - area.getX(), (float) topLeft.y - area.getY())
                                 .scaled ((float) component.getWidth() / area.getWidth(), (float) component.getHeight() / area.getHeight()));
 }
 
@@ -163,5 +160,13 @@ juce::Rectangle<int> toPixels (const juce::Component& component, const Placement
 
     return juce::Rectangle<float> (placement.area.getX() + area.getX() * sx, placement.area.getY() + area.getY() * sy, area.getWidth() * sx, area.getHeight() * sy)
         .getSmallestIntegerContainer();
+}
+
+juce::AffineTransform wholePixelTranslation (float x, float y)
+{
+    // JUCE copies an image whole-pixel when the transform is a translation a
+    // little past a whole pixel; it resamples one a little short of it.
+    constexpr auto nudge = 1.0f / 16.0f;
+    return juce::AffineTransform::translation (x + nudge, y + nudge);
 }
 } // namespace tw::screenBackdrop

@@ -46,6 +46,11 @@ void draw (juce::Graphics&, const juce::Component&, const Placement&, const juce
 /** The window pixels a rectangle of the component's coordinates touches. */
 juce::Rectangle<int> toPixels (const juce::Component&, const Placement&, juce::Rectangle<float> area);
 
+/** The translation by (x, y) for an image that lands on whole pixels, nudged
+    so that JUCE copies it pixel for pixel rather than resampling it; scale it
+    into the units of the context it is drawn in. */
+juce::AffineTransform wholePixelTranslation (float x, float y);
+
 //==============================================================================
 /** A component's still picture, rendered again when what it shows (the key)
     or where it lies changed, and whether the component can be opaque. */

@@ -1,5 +1,6 @@
 #include "SettingsMenu.h"
 
+#include "presets/PresetList.h"
 #include "updates/Settings.h"
 
 namespace tw
@@ -24,7 +25,7 @@ juce::PopupMenu buildSettingsMenu (float currentScale, const juce::String& autoU
     menu.addSubMenu ("Window size", windowSize);
     menu.addSeparator();
     menu.addItem (settingsMenuItem::installPack, "Install preset pack...");
-    menu.addItem (settingsMenuItem::showPresetsFolder, "Show presets folder");
+    menu.addItem (settingsMenuItem::showPresetsFolder, showPresetsFolderText);
     menu.addSectionHeader ("UPDATES");
     menu.addItem (settingsMenuItem::checkNow, "Check for updates now");
     menu.addItem (settingsMenuItem::checkAutomatically, "Check for updates automatically", true, autoUpdateSetting != "0");

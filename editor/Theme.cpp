@@ -51,7 +51,7 @@ namespace
     // White for a positive value, black otherwise, at the given alpha.
     juce::Colour signedShade (float value, float alpha)
     {
-        return (value > 0.0f ? juce::Colours::white : juce::Colours::black).withAlpha (alpha);
+        return (value > 0.0f ? Palette::white : Palette::black).withAlpha (alpha);
     }
 
     juce::Path roundedRectangle (juce::Rectangle<float> area, float cornerSize)
@@ -74,7 +74,7 @@ namespace
 juce::Colour getEffectColour (int row)
 {
     static const std::array<juce::Colour, 10> colours {
-        juce::Colour (0xffff7a2f), // filter
+        Palette::accent,           // filter
         juce::Colour (0xffffc94a), // volume
         juce::Colour (0xffff5fa2), // crush
         juce::Colour (0xffff4a3d), // drive
@@ -167,7 +167,7 @@ namespace textures
             const auto length = random.nextFloat() * 38.0f + 6.0f;
             const auto turn = random.nextFloat() < 0.2f ? 1.6f : 0.0f;
             const auto angle = random.nextFloat() * 0.5f - 0.6f + turn;
-            const auto colour = random.nextFloat() < 0.6f ? juce::Colours::white : juce::Colours::black;
+            const auto colour = random.nextFloat() < 0.6f ? Palette::white : Palette::black;
             g.setColour (colour.withAlpha (random.nextFloat() * 0.045f + 0.025f));
 
             // Nine shifted copies, so a scratch leaving one edge comes back at the other.
@@ -231,7 +231,7 @@ void drawPanelBackground (juce::Graphics& g, juce::Rectangle<float> area)
 
     juce::DropShadow (blackWithAlpha (0xb2), 10, { 0, 4 }).drawForPath (g, p);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff3a3a42), y, juce::Colour (0xff1d1d22), y + h));
+    g.setGradientFill (juce::ColourGradient::vertical (Palette::headerTop, y, Palette::headerBottom, y + h));
     g.fillPath (p);
 
     {
@@ -269,13 +269,13 @@ void drawScrewHead (juce::Graphics& g, juce::Point<float> centre, float radius, 
     g.setColour (blackWithAlpha (0x8c));
     g.fillEllipse (body.translated (0.0f, 0.8f).expanded (0.6f));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6d6d76), body.getTopLeft(),
-                                             juce::Colour (0xff26262b), body.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (Palette::screwLight, body.getTopLeft(),
+                                             Palette::screwDark, body.getBottomRight(), false));
     g.fillEllipse (body);
 
     juce::Path slot;
     slot.addRectangle (-0.75f * radius, -0.6f, 1.5f * radius, 1.2f);
-    g.setColour (juce::Colour (0xff141417));
+    g.setColour (Palette::screwSlot);
     g.fillPath (slot, juce::AffineTransform::rotation (angle).translated (centre));
 }
 
@@ -288,7 +288,7 @@ void drawCard (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour acce
 
     juce::DropShadow (blackWithAlpha (0xcc), 12, { 0, 5 }).drawForPath (g, p);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff2e2e35), y, juce::Colour (0xff141417), y + h));
+    g.setGradientFill (juce::ColourGradient::vertical (Palette::cardTop, y, Palette::cardBottom, y + h));
     g.fillPath (p);
 
     drawNoiseOverlay (g, p, 1.0f);
@@ -342,13 +342,13 @@ void drawSlot (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
     g.setColour (whiteWithAlpha (0x0f));
     g.drawRoundedRectangle (area.translated (0.0f, 1.0f), c, 1.0f);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff07080b), y, juce::Colour (0xff0f1116), y + h));
+    g.setGradientFill (juce::ColourGradient::vertical (Palette::slotTop, y, Palette::slotBottom, y + h));
     g.fillPath (p);
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (p);
-        g.setGradientFill (juce::ColourGradient::vertical (blackWithAlpha (0x99), y, juce::Colour (0x00000000), y + 8.0f));
+        g.setGradientFill (juce::ColourGradient::vertical (blackWithAlpha (0x99), y, blackWithAlpha (0), y + 8.0f));
         g.fillRect (juce::Rectangle<float> (x, y, w, 8.0f));
     }
 

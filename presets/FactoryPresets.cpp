@@ -1,12 +1,14 @@
 #include "presets/FactoryPresets.h"
 
-#include "core/PluginProcessor.h"
+#include "core/StateProperties.h"
 #include "presets/FactoryPresetData.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 
 namespace tw
 {
+const juce::String defaultPresetFileName { "Tarnwell Machine.twpreset" };
+
 namespace
 {
     struct FactoryPreset
@@ -67,7 +69,7 @@ void applyDefaultPreset (TarnwellAudioProcessor& processor)
         const auto* name = presetResources::namedResourceList[i];
         const auto* fileName = presetResources::getResourceOriginalFilename (name);
 
-        if (fileName == nullptr || TarnwellAudioProcessor::defaultPresetFileName != fileName)
+        if (fileName == nullptr || defaultPresetFileName != fileName)
             continue;
 
         if (const auto xml = parse (findResource (name)))

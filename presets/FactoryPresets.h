@@ -1,12 +1,17 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 class TarnwellAudioProcessor;
 
 namespace tw
 {
-/** Applies the embedded "Tarnwell Machine" preset; the processor keeps its
-    table defaults when that resource is missing or unreadable. Called last in
-    the processor's constructor. Message thread.
+/** The embedded factory preset every new plug-in starts with. */
+extern const juce::String defaultPresetFileName; // "Tarnwell Machine.twpreset"
+
+/** Applies the embedded default preset; the processor keeps its table
+    defaults when that resource is missing or unreadable. A new plug-in calls
+    it once, as it is made. Message thread.
 */
 void applyDefaultPreset (TarnwellAudioProcessor& processor);
 

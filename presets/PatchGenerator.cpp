@@ -1,6 +1,7 @@
 #include "presets/PatchGenerator.h"
 
-#include "presets/PresetApply.h"
+#include "core/StateProperties.h"
+#include "presets/PresetOperations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -475,7 +476,7 @@ void PatchBuilder::addPatchRoute (int m, int paramIndex, float depth)
 //==============================================================================
 void makeRandomPatch (TarnwellAudioProcessor& processor, juce::Random& rng)
 {
-    processor.resetToInit();
+    resetToInit (processor);
 
     for (int effect = 0; effect < numEffects; ++effect)
         processor.setGridEntry (effect, {});

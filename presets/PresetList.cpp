@@ -2,6 +2,7 @@
 
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 
 #include <algorithm>
 #include <cstring>
@@ -300,7 +301,7 @@ void stepPreset (TarnwellAudioProcessor& processor, int delta)
     else
         target = delta <= 0 ? count - 1 : 0;
 
-    processor.loadPresetFile (list[(size_t) target].file);
+    loadPresetFile (processor, list[(size_t) target].file);
 }
 
 juce::PopupMenu buildPresetMenu (const TarnwellAudioProcessor& processor, const PresetList& list)
@@ -316,8 +317,16 @@ juce::PopupMenu buildPresetMenu (const TarnwellAudioProcessor& processor, const 
     menu.addSeparator();
     menu.addItem (presetMenuIds::save, "Save preset...");
     menu.addItem (presetMenuIds::installPack, "Install preset pack...");
-    menu.addItem (presetMenuIds::showFolder, "Show presets folder");
+    menu.addItem (presetMenuIds::showFolder, showPresetsFolderText);
     return menu;
+}
+
+void revealPresetsFolder (const std::function<void (const juce::File&)>& reveal)
+{
+    const auto folder = getPresetsFolder();
+
+    if (folder != juce::File() && folder.createDirectory() && reveal)
+        reveal (folder);
 }
 
 void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& list, int result,
@@ -329,20 +338,15 @@ void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& li
     const auto presetIndex = result - presetMenuIds::firstPreset;
 
     if (result == presetMenuIds::init)
-        processor.resetToInit();
+        resetToInit (processor);
     else if (result == presetMenuIds::save)
         callIfSet (actions.showSaveDialog);
     else if (result == presetMenuIds::installPack)
         callIfSet (actions.choosePackToInstall);
     else if (result == presetMenuIds::showFolder)
-    {
-        const auto folder = getPresetsFolder();
-
-        if (folder != juce::File() && folder.createDirectory() && actions.revealFolder)
-            actions.revealFolder (folder);
-    }
+        revealPresetsFolder (actions.revealFolder);
     else if (presetIndex >= 0 && presetIndex < (int) list.size())
-        processor.loadPresetFile (list[(size_t) presetIndex].file);
+        loadPresetFile (processor, list[(size_t) presetIndex].file);
 
     callIfSet (actions.refreshDisplay);
 }

@@ -73,6 +73,15 @@ namespace presetMenuIds
 */
 juce::PopupMenu buildPresetMenu (const TarnwellAudioProcessor& processor, const PresetList& list);
 
+/** The item that shows the presets folder, in the preset menu and the settings menu. */
+constexpr const char* showPresetsFolderText = "Show presets folder";
+
+/** Creates the presets folder when it is missing and hands it to `reveal`
+    (the system's file browser); does nothing when there is no presets folder
+    or it cannot be made. Message thread.
+*/
+void revealPresetsFolder (const std::function<void (const juce::File&)>& reveal);
+
 /** What the preset menu asks of the bar that opened it. */
 struct PresetMenuActions
 {

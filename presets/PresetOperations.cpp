@@ -1,60 +1,46 @@
+#include "presets/PresetOperations.h"
+
+#include "core/HostStateChunk.h"
 #include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
+#include "core/StateProperties.h"
 #include "presets/PresetFiles.h"
 
-const juce::String TarnwellAudioProcessor::defaultPresetFileName { "Tarnwell Machine.twpreset" };
-
+namespace tw
+{
 namespace
 {
-/** Only these two can be kept across preset changes. */
-bool isLockable (int index) noexcept
-{
-    return index == tw::P::mix || index == tw::P::output_gain;
-}
+    /** The pack folder name when the file lies in Presets/Packs/<pack>/<category>/. */
+    juce::String packNameOf (const juce::File& presetFile)
+    {
+        const auto presetsFolder = getPresetsFolder();
 
-juce::StringArray lockedTokens (const juce::var& lockedText)
-{
-    // No trimming and no quotes: foreign or empty tokens a stored state carries stay.
-    return juce::StringArray::fromTokens (lockedText.toString(), ",", "");
-}
+        if (presetsFolder == juce::File())
+            return {};
 
-/** The pack folder name when the file lies in Presets/Packs/<pack>/<category>/. */
-juce::String packNameOf (const juce::File& presetFile)
-{
-    const auto presetsFolder = tw::getPresetsFolder();
+        const auto packFolder = presetFile.getParentDirectory().getParentDirectory();
+        return packFolder.getParentDirectory() == presetsFolder.getChildFile ("Packs") ? packFolder.getFileName()
+                                                                                       : juce::String();
+    }
 
-    if (presetsFolder == juce::File())
-        return {};
+    void sendAsGesture (juce::RangedAudioParameter& parameter, float plainValue)
+    {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+        parameter.endChangeGesture();
+    }
 
-    const auto packFolder = presetFile.getParentDirectory().getParentDirectory();
-    return packFolder.getParentDirectory() == presetsFolder.getChildFile ("Packs") ? packFolder.getFileName()
-                                                                                   : juce::String();
-}
+    juce::String propertyOr (const juce::XmlElement& preset, const juce::Identifier& key, const juce::String& fallback)
+    {
+        return preset.hasAttribute (key.toString()) ? preset.getStringAttribute (key) : fallback;
+    }
 } // namespace
 
 //==============================================================================
-juce::String TarnwellAudioProcessor::getPresetName() const
-{
-    const auto name = getStateProperty (tw::presetProperty::name);
-    return name.isVoid() ? juce::String ("Init") : name.toString();
-}
-
-juce::String TarnwellAudioProcessor::getPresetCategory() const
-{
-    return getStateProperty (tw::presetProperty::category).toString();
-}
-
-juce::String TarnwellAudioProcessor::getPresetPack() const
-{
-    return getStateProperty (tw::presetProperty::pack).toString();
-}
-
-//==============================================================================
-bool TarnwellAudioProcessor::savePreset (const juce::String& name, const juce::String& category)
+bool savePreset (TarnwellAudioProcessor& processor, const juce::String& name, const juce::String& category)
 {
     // Name and category come from the user: the file must land directly inside
     // one of the category folders, never elsewhere.
-    const auto target = tw::getPresetSaveFile (name, category);
+    const auto target = getPresetSaveFile (name, category);
 
     if (target == juce::File())
         return false;
@@ -62,69 +48,73 @@ bool TarnwellAudioProcessor::savePreset (const juce::String& name, const juce::S
     juce::ValueTree copy;
 
     {
-        const juce::ScopedLock lock (getStateLock());
-        copy = apvts.copyState();
+        const juce::ScopedLock lock (processor.getStateLock());
+        copy = processor.apvts.copyState();
     }
 
-    copy.removeProperty (tw::presetProperty::uiScale, nullptr);
-    copy.setProperty (tw::presetProperty::name, name, nullptr);
-    copy.setProperty (tw::presetProperty::category, category, nullptr);
+    copy.removeProperty (presetProperty::uiScale, nullptr);
+    copy.setProperty (presetProperty::name, name, nullptr);
+    copy.setProperty (presetProperty::category, category, nullptr);
 
     const auto xml = copy.createXml();
 
-    if (xml == nullptr || ! tw::replaceFileAtomically (target, xml->toString()))
+    if (xml == nullptr || ! replaceFileAtomically (target, xml->toString()))
         return false;
 
-    setStateProperty (tw::presetProperty::name, name);
-    setStateProperty (tw::presetProperty::category, category);
-    setStateProperty (tw::presetProperty::pack, juce::String());
+    processor.setStateProperty (presetProperty::name, name);
+    processor.setStateProperty (presetProperty::category, category);
+    processor.setStateProperty (presetProperty::pack, juce::String());
     return true;
 }
 
-bool TarnwellAudioProcessor::loadPresetFile (const juce::File& file)
+bool loadPresetFile (TarnwellAudioProcessor& processor, const juce::File& file)
 {
     // Read through the gate: only a regular file of bounded size, parsed from
     // checked text, so a preset can neither hang the reader nor pull in other files.
-    const auto xml = tw::readPresetXml (file);
+    const auto xml = readPresetXml (file);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (TarnwellAudioProcessor::stateType.toString()))
         return false;
 
-    tw::applyPresetTree (*this, *xml);
-    setStateProperty (tw::presetProperty::pack, packNameOf (file));
+    applyPresetTree (processor, *xml);
+    processor.setStateProperty (presetProperty::pack, packNameOf (file));
     return true;
 }
 
-void TarnwellAudioProcessor::resetToInit()
+void resetToInit (TarnwellAudioProcessor& processor)
 {
-    juce::XmlElement init (stateType.toString());
-    init.setAttribute (tw::presetProperty::name, "Init");
-    tw::applyPresetTree (*this, init);
+    juce::XmlElement init (TarnwellAudioProcessor::stateType.toString());
+    init.setAttribute (presetProperty::name, "Init");
+    applyPresetTree (processor, init);
 }
 
-//==============================================================================
-void TarnwellAudioProcessor::setParameterLocked (int index, bool shouldBeLocked)
+void applyPresetTree (TarnwellAudioProcessor& processor, const juce::XmlElement& preset)
 {
-    if (! isLockable (index))
-        return;
+    ++processor.stateGeneration;
 
-    const auto& id = tw::getParamSpecs()[(size_t) index].id;
+    const auto elements = firstElementsById (preset);
+    const auto& specs = getParamSpecs();
 
-    // Read and rewrite under one lock so two lock changes cannot interleave.
-    const juce::ScopedLock lock (getStateLock());
-    auto tokens = lockedTokens (getStateProperty (tw::presetProperty::locked));
-    tokens.removeString (id);
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        if (i < (size_t) numBaseParams && processor.isParameterLocked ((int) i))
+            continue;
 
-    if (shouldBeLocked)
-        tokens.add (id);
+        const auto found = elements.find (specs[i].id);
+        const auto value = storedValueOrDefault (found != elements.end() ? found->second : nullptr, specs[i].defaultValue);
 
-    setStateProperty (tw::presetProperty::locked, tokens.joinIntoString (","));
+        sendAsGesture (*processor.parameterObjects[i], value);
+    }
+
+    processor.setStateProperty (presetProperty::chainOrder, propertyOr (preset, presetProperty::chainOrder, {}));
+    processor.setStateProperty (presetProperty::grid, propertyOr (preset, presetProperty::grid, {}));
+    processor.parseChainOrder();
+    processor.parseGrid();
+
+    processor.setStateProperty (presetProperty::name, propertyOr (preset, presetProperty::name, "Untitled"));
+    processor.setStateProperty (presetProperty::category, propertyOr (preset, presetProperty::category, {}));
+    processor.setStateProperty (presetProperty::pack, propertyOr (preset, presetProperty::pack, {}));
+
+    ++processor.stateGeneration;
 }
-
-bool TarnwellAudioProcessor::isParameterLocked (int index) const
-{
-    if (! isLockable (index))
-        return false;
-
-    return lockedTokens (getStateProperty (tw::presetProperty::locked)).contains (tw::getParamSpecs()[(size_t) index].id);
-}
+} // namespace tw

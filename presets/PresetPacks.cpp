@@ -253,27 +253,14 @@ int installPresetPack (const juce::File& packFile, const juce::File& presetsFold
     return written.size();
 }
 
-void showMessageBoxAsync (const juce::MessageBoxOptions& options)
-{
-    juce::AlertWindow::showAsync (options, std::function<void (int)> {});
-}
-
-void installPackWithMessage (juce::Component* owner, const juce::File& packFile, const ShowMessageBox& show)
+PackInstallReport installPackIntoPresetsFolder (const juce::File& packFile)
 {
     juce::String packName, error;
     const int count = installPresetPack (packFile, getPresetsFolder(), packName, error);
-    const bool installed = count > 0;
 
-    show (juce::MessageBoxOptions()
-              .withIconType (installed ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon)
-              .withTitle (installed ? "Preset pack installed" : "Install preset pack")
-              .withMessage (installed ? successMessage (packName, count) : failureMessage (packFile, error))
-              .withButton ("OK")
-              .withAssociatedComponent (owner));
-}
+    if (count > 0)
+        return { true, "Preset pack installed", successMessage (packName, count) };
 
-std::unique_ptr<juce::FileChooser> createPackChooser (const juce::File& startFolder)
-{
-    return std::make_unique<juce::FileChooser> ("Install a Tarnwell preset pack", startFolder, "*.twpack", true);
+    return { false, "Install preset pack", failureMessage (packFile, error) };
 }
 } // namespace tw

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
-#include <memory>
+#include <juce_core/juce_core.h>
 
 namespace tw
 {
@@ -29,18 +26,16 @@ struct PackLimits
 int installPresetPack (const juce::File& packFile, const juce::File& presetsFolder,
                        juce::String& packName, juce::String& error, const PackLimits& limits = {});
 
-/** Shows a message box; the seam through which the installer's result reaches the user. */
-using ShowMessageBox = std::function<void (const juce::MessageBoxOptions&)>;
+/** What the user is told after installing a pack: whether it worked, and the
+    title and message that say so. */
+struct PackInstallReport
+{
+    bool installed = false;
+    juce::String title, message;
+};
 
-/** Opens an asynchronous alert window with the options, waiting for nothing. */
-void showMessageBoxAsync (const juce::MessageBoxOptions& options);
-
-/** Installs a pack into the user's presets folder and tells the user the outcome
-    in a message box tied to owner. Returns at once. Message thread.
+/** Installs a pack into the user's presets folder and words the outcome for
+    the user. Message thread.
 */
-void installPackWithMessage (juce::Component* owner, const juce::File& packFile,
-                             const ShowMessageBox& show = showMessageBoxAsync);
-
-/** The file chooser through which the user picks a pack to install. */
-std::unique_ptr<juce::FileChooser> createPackChooser (const juce::File& startFolder);
+PackInstallReport installPackIntoPresetsFolder (const juce::File& packFile);
 } // namespace tw

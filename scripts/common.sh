@@ -1,6 +1,7 @@
 # Shared by the build scripts: where the build lives and how it is configured.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+# TARNWELL_JOBS caps the parallel jobs on a machine shared with other builds.
+jobs="${TARNWELL_JOBS:-$(nproc)}"
 export CCACHE_SLOPPINESS=time_macros
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths inside the checkout are hashed relative to it, so clones and

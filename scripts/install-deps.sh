@@ -11,6 +11,8 @@ packages=(
     libcurl4-gnutls-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    pulseaudio libasound2-plugins
+    espeak-ng
     "$@"
 )
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Tarnwell needs, checks the formatting, builds everything and
-# runs every test: a release build (unit tests, the VST3 host test, the
-# benchmarks compiled), then the unit tests again with AddressSanitizer, UndefinedBehaviorSanitizer
+# runs every test: a release build (the editor's gallery drawn, unit tests,
+# the VST3 host test, the benchmarks compiled), then the unit tests again with AddressSanitizer, UndefinedBehaviorSanitizer
 # and JUCE's debug assertions live, the core and real-time tests with
 # ThreadSanitizer, then the Windows build under Wine.
 set -euo pipefail
@@ -19,6 +19,9 @@ run_ctest() {
 
 configure "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DTARNWELL_BUILD_TESTS=ON
 cmake --build "$root/build/release" -j "$jobs"
+# The editor's gallery, for a person to look at; drawn first, so the pictures
+# are there to look at when a test fails.
+xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/release/tests/editor_gallery"
 run_ctest "$root/build/release"
 
 configure "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE=ON -DTARNWELL_BUILD_TESTS=ON

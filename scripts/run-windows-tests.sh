@@ -2,8 +2,9 @@
 # Cross-builds the Windows deliverables, the unit tests and the VST3 host test
 # (scripts/build-windows.sh), then runs them under Wine on a virtual display:
 # every test program through CTest, and the standalone app, which must show
-# its window at the default scale and at 1.25. The screenshots and the logs
-# land in build/windows/test-output.
+# its window at the default scale and at 1.25, draw the windows it opens
+# (menus, drop-downs, dialogs) and end soon after its window is closed. The
+# screenshots and the logs land in build/windows/test-output.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -11,6 +12,7 @@ build="$root/build/windows"
 output="$build/test-output"
 
 if [ "${1:-}" != "--on-display" ]; then
+    "$root/scripts/install-deps.sh" xdotool imagemagick
     "$root/scripts/build-windows.sh" all
     rm -rf "$output"
     mkdir -p "$output"
@@ -41,6 +43,10 @@ trap cleanup EXIT
 mkdir -p "$WINEPREFIX"
 wineserver --persistent
 wineboot --init >/dev/null 2>&1
+# Wine waits up to 2 s for a window manager to confirm each window it hides,
+# and this display has none: told so, Wine hides windows at once, as on a
+# desktop, where a window manager answers at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 tests_passed=true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 \
@@ -57,40 +63,135 @@ printf '<?xml version="1.0"?>\n<TARNWELL_SETTINGS autoUpdateCheck="0"/>\n' \
 standalone="$build/Tarnwell_artefacts/Release/Standalone/Tarnwell.exe"
 state_tool="$build/tests/app/tarnwell_standalone_state.exe"
 
-# show_standalone NAME: starts the app, waits for its window, writes NAME.png.
-show_standalone() {
-    local name="$1" shown=false
-    wine "$standalone" >"$output/$name.log" 2>&1 &
-    local app=$!
+source "$root/scripts/display-probes.sh"
 
-    for _ in $(seq 120); do
-        if xwininfo -root -tree 2>/dev/null | grep -q '"Tarnwell"'; then
-            shown=true
-            break
-        fi
-        kill -0 "$app" 2>/dev/null || break
-        sleep 0.5
+# start_standalone NAME: starts the app (its output in NAME.log) and waits
+# for its window.
+start_standalone() {
+    wine "$standalone" >"$output/$1.log" 2>&1 &
+    app=$!
+    local tries=600
+    while [ -z "$(window_geometry Tarnwell)" ] && kill -0 "$app" 2>/dev/null && [ $((tries--)) -gt 0 ]; do
+        sleep 0.1
     done
-
-    if $shown; then
-        sleep 5   # let the editor paint
-        xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$output/$name.png"
-        echo "The Windows standalone showed its window under Wine: $output/$name.png"
-    else
-        echo "The Windows standalone did not show its window under Wine (see $output/$name.log)" >&2
+    if [ -z "$(window_geometry Tarnwell)" ]; then
+        echo "The Windows standalone did not show its window under Wine (see $output/$1.log)" >&2
+        kill "$app" 2>/dev/null || true
+        wait "$app" 2>/dev/null || true
+        return 1
     fi
-    kill "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-    $shown
+    sleep 5   # let the editor paint
 }
 
+# close_standalone: closes the window with its close button, as a user does;
+# the app must end within 3 s of the click.
+close_standalone() {
+    local x y w h start elapsed
+    read -r x y w h <<< "$(window_geometry Tarnwell)"
+    start=$(date +%s%N)
+    xdotool mousemove $((x + w - 21)) $((y + 15)) click 1
+    while kill -0 "$app" 2>/dev/null && [ $(($(date +%s%N) - start)) -lt 30000000000 ]; do
+        sleep 0.05
+    done
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    if kill -0 "$app" 2>/dev/null; then
+        echo "The Windows standalone still ran 30 s after its window was closed" >&2
+        kill "$app" 2>/dev/null || true
+    fi
+    wait "$app" 2>/dev/null || true
+    echo "The Windows standalone ended $elapsed ms after its window was closed (at most 3000 ms)"
+    [ "$elapsed" -lt 3000 ]
+}
+
+# click_at X Y: clicks a point of the editor given in its logical 1600 x 820.
+click_at() {
+    xdotool mousemove $((editor_x + $1 * 85 / 100)) $((editor_y + $2 * 85 / 100)) click 1
+}
+
+# check_window NAME TITLE X Y HOVER_X HOVER_Y CLOSE: a click on the editor at
+# (X, Y) opens the window TITLE, which must be drawn (NAME.png) and follow the
+# mouse to its point (HOVER_X, HOVER_Y) (NAME-hover.png), two expressions of
+# the window's width w and height h. A click at that point (CLOSE "hovered")
+# or on an empty spot of the editor ("outside") closes it, and the editor is
+# drawn again where it was (NAME-closed.png).
+check_window() {
+    local name="$1" title="$2" close="$7" x y w h hx hy shot="$output/$1" found
+    click_at "$3" "$4"
+    if ! wait_for_window "$title" 10; then
+        echo "The $name did not open" >&2
+        return 1
+    fi
+    sleep 2
+    read -r x y w h <<< "$(window_geometry "$title")"
+    hx=$(($5)) hy=$(($6))
+    screenshot "$shot"
+    found="$(is_drawn "$shot.ppm" "$x" "$y" "$w" "$h")" ||
+        { echo "The $name is not drawn ($found): $shot.png" >&2; return 1; }
+    echo "The $name is drawn ($found): $shot.png"
+
+    xdotool mousemove $((x + hx)) $((y + hy))
+    sleep 1
+    screenshot "$shot-hover"
+    found="$(region_difference "$shot.ppm" "$shot-hover.ppm" $((x + hx - 30)) $((y + hy - 6)) 60 12)"
+    awk -v d="$found" 'BEGIN { exit !(d >= 4) }' ||
+        { echo "The $name did not follow the mouse (mean change $found): $shot-hover.png" >&2; return 1; }
+    echo "The $name follows the mouse (mean change $found under it)"
+
+    if [ "$close" = hovered ]; then
+        xdotool click 1
+    else
+        click_at 470 40
+    fi
+    local tries=100
+    while [ -n "$(window_geometry "$title")" ] && [ $((tries--)) -gt 0 ]; do sleep 0.1; done
+    sleep 1
+    screenshot "$shot-closed"
+    found="$(region_difference "$shot.ppm" "$shot-closed.ppm" "$x" "$y" "$w" "$h")"
+    awk -v d="$found" 'BEGIN { exit !(d >= 10) }' ||
+        { echo "The $name still shows after it closed (mean change $found): $shot-closed.png" >&2; return 1; }
+    echo "The $name closed and the editor is drawn again where it was"
+}
+
+# check_windows: the windows a user opens most, each a window of its own, at
+# the first start (the editor at its default scale 0.85, at the bottom of
+# the window between its side borders).
+check_windows() {
+    local x y w h border ok=true
+    read -r x y w h <<< "$(window_geometry Tarnwell)"
+    border=$(((w - 1360) / 2))
+    editor_x=$((x + border))
+    editor_y=$((y + h - border - 697))
+
+    # The preset menu under the preset name, the first effect card's first
+    # drop-down, and the save dialog with its Cancel button.
+    check_window "preset menu" menu 793 31 40 10 outside || ok=false
+    check_window "drop-down" menu 112 136 40 10 outside || ok=false
+    check_window "save dialog" "Save preset" 1030 31 "w / 2 + 36" "h - 36" hovered || ok=false
+    $ok
+}
+
+
 app_shown=true
-show_standalone standalone || app_shown=false
+if start_standalone standalone; then
+    screenshot "$output/standalone"
+    echo "The Windows standalone showed its window under Wine: $output/standalone.png"
+    check_windows || app_shown=false
+    close_standalone || app_shown=false
+else
+    app_shown=false
+fi
 if wine "$state_tool" 1.25 >"$output/state-tool.log" 2>&1; then
-    show_standalone standalone@1.25 || app_shown=false
+    if start_standalone standalone@1.25; then
+        screenshot "$output/standalone@1.25"
+        echo "The Windows standalone showed its window under Wine: $output/standalone@1.25.png"
+        close_standalone || app_shown=false
+    else
+        app_shown=false
+    fi
 else
     echo "The state tool could not write the standalone's state (see $output/state-tool.log)" >&2
     app_shown=false
 fi
+rm -f "$output"/*.ppm
 
 $app_shown && $tests_passed

@@ -80,7 +80,7 @@ namespace
     }
 } // namespace
 
-juce::String currentVersion() { return "1.0.2"; }
+juce::String currentVersion() { return JucePlugin_VersionString; }
 
 juce::String getMakerHost() { return TARNWELL_UPDATE_HOST; }
 

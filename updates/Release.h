@@ -4,7 +4,8 @@
 
 namespace tw::updates
 {
-/** The program's own version, as the update logic compares it. */
+/** The program's own version, as the update logic compares it: the project's
+    version in CMakeLists.txt, which is also the one hosts are told. */
 juce::String currentVersion();
 
 /** Host name of the maker's web site: it answers the latest-release request,

@@ -22,7 +22,7 @@ void IconButton::setKind (int newKind)
 
 void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    getLookAndFeel().drawButtonBackground (g, *this, juce::Colours::transparentBlack, highlighted, down);
+    getLookAndFeel().drawButtonBackground (g, *this, tw::Palette::transparent, highlighted, down);
 
     const auto colour = ! isEnabled() ? tw::Palette::textDim.withAlpha ((juce::uint8) 0x4c)
                         : highlighted ? tw::Palette::text

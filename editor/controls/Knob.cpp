@@ -3,18 +3,11 @@
 #include "core/PluginProcessor.h"
 #include "editor/Theme.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr int numSources = 6; // Mod 1 to Mod 4, then the XY pad's X and Y
-constexpr int lockableParams[] = { tw::P::mix, tw::P::output_gain };
-
-bool canBeLocked (int paramIndex)
-{
-    return std::find (std::begin (lockableParams), std::end (lockableParams), paramIndex) != std::end (lockableParams);
-}
 
 bool routesCanReach (int paramIndex)
 {
@@ -34,8 +27,8 @@ Knob::Knob (TarnwellAudioProcessor& processorToUse, int index, const juce::Strin
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 14);
     slider.setDoubleClickReturnValue (true, specOf (index).defaultValue);
     slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, tw::Palette::transparent);
+    slider.setColour (juce::Slider::textBoxBackgroundColourId, tw::Palette::transparent);
 
     if (isModTarget)
     {
@@ -43,12 +36,12 @@ Knob::Knob (TarnwellAudioProcessor& processorToUse, int index, const juce::Strin
         {
             showModulationMenu();
         };
-        slider.setTooltip (canBeLocked (index) ? "Right-click to modulate, or to lock it (it then stays when you change presets)"
-                                               : "Right-click to modulate");
+        slider.setTooltip (tw::isLockableParameter (index) ? "Right-click to modulate, or to lock it (it then stays when you change presets)"
+                                                           : "Right-click to modulate");
     }
 
     caption.setText (captionText, juce::dontSendNotification);
-    caption.setFont (tw::makeUiFont (10.0f));
+    caption.setFont (tw::makeUiFont (tw::FontSize::label));
     caption.setColour (juce::Label::textColourId, tw::Palette::textDim);
     caption.setJustificationType (juce::Justification::centred);
     caption.setInterceptsMouseClicks (false, false);
@@ -210,7 +203,7 @@ juce::PopupMenu Knob::buildModulationMenu() const
     menu.addSeparator();
     menu.addItem (removeAllItem, "Remove all modulation", std::abs (processor.sumRouteAmounts (paramIndex)) > 0.0f || cachedFirstSource >= 0, false);
 
-    if (canBeLocked (paramIndex))
+    if (tw::isLockableParameter (paramIndex))
     {
         menu.addSeparator();
         menu.addItem (lockItem, "Lock (keep when changing presets)", true, processor.isParameterLocked (paramIndex));

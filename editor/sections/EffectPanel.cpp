@@ -1,57 +1,15 @@
 #include "EffectPanel.h"
 
+#include "FoldedEffects.h"
+#include "MenuTexts.h"
 #include "core/PluginProcessor.h"
 #include "editor/EffectNames.h"
 #include "editor/Theme.h"
-
-namespace tw
-{
-const EffectControls& getEffectControls (EffectId effect)
-{
-    static const std::array<EffectControls, numEffects> table {
-        EffectControls { filter_on, { { filter_type, {} } }, { { filter_cutoff, "CUTOFF" }, { filter_resonance, "RESO" }, { filter_mix, "MIX" } } },
-        EffectControls { volume_on, {}, { { volume_level, "LEVEL" }, { volume_pan, "PAN" } } },
-        EffectControls { crush_on, {}, { { crush_bits, "BITS" }, { crush_rate, "RATE" }, { crush_mix, "MIX" } } },
-        EffectControls { drive_on, { { drive_type, {} } }, { { drive_amount, "AMOUNT" }, { drive_tone, "TONE" }, { drive_mix, "MIX" } } },
-        EffectControls { delay_on, { { delay_time, "TIME" } }, { { delay_feedback, "FEEDBACK" }, { delay_pingpong, "PING PONG" }, { delay_tone, "TONE" }, { delay_mix, "MIX" } } },
-        EffectControls { reverb_on, {}, { { reverb_size, "SIZE" }, { reverb_damping, "DAMPING" }, { reverb_mix, "MIX" } } },
-        EffectControls { stutter_on, { { stutter_length, "SLICE" }, { stutter_hold, "EVERY" } }, { { stutter_decay, "DECAY" }, { stutter_pitch, "PITCH" }, { stutter_mix, "MIX" } } },
-        EffectControls { tapestop_on, { { tapestop_time, "TIME" } }, { { tapestop_curve, "CURVE" }, { tapestop_mix, "MIX" } } },
-        EffectControls { reverse_on, { { reverse_length, "PIECE" } }, { { reverse_mix, "MIX" } } },
-        EffectControls { grain_on, { { grain_mode, {} } }, { { grain_size, "SIZE" }, { grain_density, "DENSITY" }, { grain_pitch, "PITCH" }, { grain_spray, "SPRAY" }, { grain_feedback, "FEEDBACK" }, { grain_mix, "MIX" } } },
-    };
-
-    return table[(size_t) effect];
-}
-
-void setEffectFolded (TarnwellAudioProcessor& processor, EffectId effect, bool folded)
-{
-    const auto mask = (int) processor.getStateProperty (foldedProperty);
-    const auto bit = 1 << (int) effect;
-    const auto newMask = folded ? (mask | bit) : (mask & ~bit);
-
-    if (newMask == mask)
-        return;
-
-    processor.setStateProperty (foldedProperty, newMask);
-    processor.notifyNonParameterStateChanged();
-}
-
-bool isEffectFolded (const TarnwellAudioProcessor& processor, EffectId effect)
-{
-    return (((int) processor.getStateProperty (foldedProperty) >> (int) effect) & 1) != 0;
-}
-} // namespace tw
 
 namespace
 {
 const juce::String foldTooltip ("Fold this effect away (it keeps working)");
 const juce::String openTooltip ("Open this effect");
-
-juce::StringArray choiceNamesOf (int paramIndex)
-{
-    return juce::StringArray::fromTokens (tw::getParamSpecs()[(size_t) paramIndex].choices, "|", "");
-}
 
 const juce::String& idOf (int paramIndex)
 {
@@ -90,13 +48,13 @@ EffectPanel::EffectPanel (TarnwellAudioProcessor& processorToUse, tw::EffectId e
 
     for (const auto& spec : controls.menus)
     {
-        MenuWithCaption entry { std::make_unique<ParamMenu> (processor, spec.parameter, choiceNamesOf (spec.parameter), 0),
+        MenuWithCaption entry { std::make_unique<ParamMenu> (processor, spec.parameter, tw::getChoiceNames (spec.parameter), 0),
                                 std::make_unique<juce::Label>() };
 
         if (spec.caption.isNotEmpty())
         {
             entry.caption->setText (spec.caption, juce::dontSendNotification);
-            entry.caption->setFont (tw::makeUiFont (9.0f));
+            entry.caption->setFont (tw::makeUiFont (tw::FontSize::tiny));
             entry.caption->setColour (juce::Label::textColourId, tw::Palette::textDim);
             addAndMakeVisible (*entry.caption);
         }
@@ -329,7 +287,7 @@ void EffectPanel::paintFolded (juce::Graphics& g, juce::Rectangle<float> area, b
     const auto w = area.getWidth(), h = area.getHeight();
 
     g.setColour (tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.drawText (juce::String (chainPosition + 1), juce::Rectangle<float> (4.0f, 42.0f, w, 14.0f), juce::Justification::centred, true);
 
     // The name reads bottom to top, starting 44 pixels above the card's bottom edge.
@@ -337,7 +295,7 @@ void EffectPanel::paintFolded (juce::Graphics& g, juce::Rectangle<float> area, b
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
                         .translated (4.0f + w / 2.0f + 5.0f, 4.0f + h - 44.0f));
     g.setColour (on ? colour : tw::Palette::text.withAlpha ((juce::uint8) 0x80));
-    g.setFont (tw::makeUiFont (13.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::tooltip));
     g.drawText (tw::effectDisplayNames[(size_t) effect], juce::Rectangle<float> (0.0f, -14.0f, h - 110.0f, 18.0f), juce::Justification::centredLeft, true);
 }
 
@@ -352,7 +310,7 @@ void EffectPanel::paintHeader (juce::Graphics& g, juce::Rectangle<float> area, b
     g.setColour (tw::blackWithAlpha (0x73));
     g.fillRoundedRectangle (badge, 3.0f);
     g.setColour (tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (9.5f));
+    g.setFont (tw::makeUiFont (tw::FontSize::status));
     g.drawText (juce::String (chainPosition + 1), badge, juce::Justification::centred, false);
 
     const auto rest = hw - bw;
@@ -361,7 +319,7 @@ void EffectPanel::paintHeader (juce::Graphics& g, juce::Rectangle<float> area, b
     const auto nameWidth = juce::jmax (0, rest - gap - 26); // the on switch keeps the header's right end
     const juce::String name (tw::effectDisplayNames[(size_t) effect]);
 
-    g.setFont (tw::makeUiFont (14.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::heading));
     g.setColour (tw::blackWithAlpha (0x99));
     g.drawFittedText (name, nameX, 11, nameWidth, hb, juce::Justification::centredLeft, 1, 0.6f);
     g.setColour (on ? colour : tw::Palette::text.withAlpha ((juce::uint8) 0xbf));

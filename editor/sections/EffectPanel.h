@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EffectControls.h"
 #include "core/Parameters.h"
 #include "editor/controls/IconButton.h"
 #include "editor/controls/Knob.h"
@@ -17,35 +18,10 @@ class TarnwellAudioProcessor;
 
 namespace tw
 {
-/** One control of an effect's card: its parameter and its caption (empty: none). */
-struct ControlSpec
-{
-    int parameter;
-    juce::String caption;
-};
-
-/** What an effect's card shows besides its on switch. */
-struct EffectControls
-{
-    int onParameter;
-    std::vector<ControlSpec> menus;
-    std::vector<ControlSpec> knobs;
-};
-
-/** The fixed table of each effect's controls, by tw::EffectId. Message thread. */
-const EffectControls& getEffectControls (EffectId effect);
-
 /** Each card's natural width in pixels, by tw::EffectId. */
 inline constexpr std::array<int, numEffects> effectPanelWidths { 150, 136, 150, 150, 158, 150, 158, 146, 136, 220 };
 inline constexpr int foldedEffectPanelWidth = 42;
 inline constexpr int effectPanelHeight = 340;
-
-/** The state property whose bit i is set while effect i's card is folded. */
-inline const juce::Identifier foldedProperty { "folded" };
-
-/** Sets or clears the effect's folded bit and, when it changed, tells the host. Message thread. */
-void setEffectFolded (TarnwellAudioProcessor&, EffectId effect, bool folded);
-bool isEffectFolded (const TarnwellAudioProcessor&, EffectId effect);
 } // namespace tw
 
 /**

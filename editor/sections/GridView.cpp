@@ -53,7 +53,7 @@ GridView::GridView (TarnwellAudioProcessor& p)
 
     for (auto [label, text] : { std::pair { &rateLabel, "RATE" }, std::pair { &stepsLabel, "STEPS" } })
     {
-        label->setFont (tw::makeUiFont (10.0f));
+        label->setFont (tw::makeUiFont (tw::FontSize::label));
         label->setColour (juce::Label::textColourId, tw::Palette::textDim);
         label->setJustificationType (juce::Justification::centredRight);
         label->setText (text, juce::dontSendNotification);
@@ -233,7 +233,7 @@ void GridView::paint (juce::Graphics& g)
         paintRow (g, layout, row, order[(size_t) row], step, length);
 
     g.setColour (tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.drawText ("Paint cells to play an effect only on those steps",
                 juce::Rectangle<int> (214, 18, juce::jmax (0, w - 232), juce::jlimit (0, 24, h - 36)),
                 juce::Justification::centredLeft,
@@ -246,7 +246,7 @@ void GridView::paintRow (juce::Graphics& g, const GridViewLayout& layout, int ro
     const auto entry = processor.getGridEntry (effectId);
 
     g.setColour (isEffectOn (effectId) ? colour : tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (11.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::body));
     g.drawText (tw::effectDisplayNames[(size_t) effectId], layout.nameArea (row), juce::Justification::centredLeft, true);
 
     const auto pill = layout.switchArea (row).toFloat();
@@ -256,7 +256,7 @@ void GridView::paintRow (juce::Graphics& g, const GridViewLayout& layout, int ro
     g.setColour (entry.enabled ? colour : tw::Palette::outline.brighter (0.3f));
     g.drawRoundedRectangle (pill, corner, 1.0f);
     g.setColour (entry.enabled ? tw::Palette::background : tw::Palette::textDim);
-    g.setFont (tw::makeUiFont (9.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::tiny));
     g.drawText ("GRID", pill, juce::Justification::centred, false);
 
     for (int i = 0; i < tw::numSteps; ++i)
@@ -282,22 +282,22 @@ void GridView::paintRow (juce::Graphics& g, const GridViewLayout& layout, int ro
 
             if (cell.getWidth() > 6.0f)
             {
-                g.setColour (juce::Colours::white.withAlpha (alpha * 0.3f));
+                g.setColour (tw::whiteWithAlpha (alpha * 0.3f));
                 g.fillRect (cell.getX() + 3.0f, (float) juce::roundToInt (cell.getY() + 1.5f), cell.getWidth() - 6.0f, 1.0f);
             }
         }
         else
         {
-            auto fill = juce::Colour (i % 4 == 0 ? 0xff2c2c33 : 0xff1f1f25);
+            auto fill = i % 4 == 0 ? tw::Palette::gridCellOnBeat : tw::Palette::gridCell;
             g.setColour (current ? fill.brighter (0.25f) : fill);
             g.fillRoundedRectangle (cell, 3.0f);
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 13));
+            g.setColour (tw::whiteWithAlpha (13));
             g.drawRoundedRectangle (cell.reduced (0.5f), 3.0f, 1.0f);
         }
 
         if (i >= length)
         {
-            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 140));
+            g.setColour (tw::blackWithAlpha (140));
             g.fillRoundedRectangle (cell, 3.0f);
         }
     }

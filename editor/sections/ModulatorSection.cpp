@@ -37,7 +37,7 @@ ModulatorSection::ModulatorSection (TarnwellAudioProcessor& p)
 
     for (auto [label, text] : { std::pair { &shapeLabel, "SHAPE" }, std::pair { &rateLabel, "RATE" }, std::pair { &stepsLabel, "STEPS" } })
     {
-        label->setFont (tw::makeUiFont (10.0f));
+        label->setFont (tw::makeUiFont (tw::FontSize::label));
         label->setColour (juce::Label::textColourId, tw::Palette::textDim);
         addAndMakeVisible (*label);
         label->setText (text, juce::dontSendNotification);
@@ -336,13 +336,13 @@ void ModulatorSection::paint (juce::Graphics& g)
     card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 11) }, tw::getModulatorColour (selectedModulator), false, true, 12.0f);
 
     g.setColour (tw::Palette::text.withAlpha (0.6f));
-    g.setFont (tw::makeUiFont (12.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::control));
     g.drawText ("TARGETS", juce::Rectangle<float> (columnX, 18.0f, (float) columnWidth, 22.0f), juce::Justification::centredLeft, true);
 
     if (routeRows.empty())
     {
         g.setColour (tw::Palette::textDim);
-        g.setFont (tw::makeUiFont (11.0f));
+        g.setFont (tw::makeUiFont (tw::FontSize::body));
         g.drawFittedText ("Nothing to move yet.\nAdd a target, or right-click any knob.",
                           juce::Rectangle<int> ((int) columnX, 88, columnWidth, 40),
                           juce::Justification::centred,
@@ -397,14 +397,13 @@ ModulatorSection::Tab::Rows ModulatorSection::Tab::getRows() const
 
 juce::String ModulatorSection::Tab::describeMode() const
 {
-    const auto& processor = section.processor;
-    const auto snapshot = tw::readModulatorSnapshot (processor, index);
+    const auto snapshot = tw::readModulatorSnapshot (section.processor, index);
     const auto rateIndex = juce::roundToInt (section.plainValue (tw::modParam (index, tw::modRate)));
 
     auto text = (snapshot.stepsMode ? juce::String ("STEPS") : tabWaveNames[snapshot.shape]) + "  "
                 + (juce::isPositiveAndBelow (rateIndex, rateNames().size()) ? rateNames()[rateIndex] : juce::String());
 
-    const auto multiplier = tw::getXySpeedMultiplier (processor);
+    const auto multiplier = tw::getXySpeedMultiplier (section.processor);
 
     if (section.plainValue (tw::modParam (index, tw::modFollowsXy)) > 0.5f && std::abs (multiplier - 1.0) > 0.01)
         text << (multiplier < 1.0 ? " /" + juce::String (juce::roundToInt (1.0 / multiplier))
@@ -471,14 +470,14 @@ void ModulatorSection::Tab::paintStill (juce::Graphics& g)
     }
     else
     {
-        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.setColour (tw::blackWithAlpha (0.5f));
         g.fillRoundedRectangle ({ 1.0f, 2.5f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 6.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (isMouseOver() ? 0xff3a3a42 : 0xff303037), 0.0f, 1.0f, juce::Colour (0xff1c1c21), 0.0f, h - 1.0f, false));
+        g.setGradientFill (juce::ColourGradient (isMouseOver() ? tw::Palette::tabTopHovered : tw::Palette::tabTop, 0.0f, 1.0f, tw::Palette::buttonBottom, 0.0f, h - 1.0f, false));
         g.fillRoundedRectangle ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 6.0f);
 
         if (w - 6.0f > 6.0f)
         {
-            g.setColour (juce::Colours::white.withAlpha (0.1f));
+            g.setColour (tw::whiteWithAlpha (0.1f));
             g.fillRect (6.0f, 2.0f, w - 12.0f, 1.0f);
         }
     }
@@ -492,16 +491,16 @@ void ModulatorSection::Tab::paintStill (juce::Graphics& g)
         const auto badge = juce::Rectangle<float> (22.0f, 13.0f).withCentre (badgeColumn.getCentre());
         g.setColour (tw::Palette::accent.withAlpha (0.85f));
         g.fillRoundedRectangle (badge, 3.0f);
-        g.setColour (juce::Colours::black);
-        g.setFont (tw::makeUiFont (8.5f));
+        g.setColour (tw::Palette::black);
+        g.setFont (tw::makeUiFont (tw::FontSize::micro));
         g.drawText ("XY", badge, juce::Justification::centred, false);
     }
 
     g.setColour (colour);
-    g.setFont (tw::makeUiFont (14.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::heading));
     g.drawText ("MOD " + juce::String (index + 1), line1, juce::Justification::centredLeft, true);
 
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.setColour (tw::Palette::text.withAlpha (0.75f));
     g.drawText (describeMode(), rows.mode, juce::Justification::centredLeft, true);
     g.setColour (tw::Palette::textDim);
@@ -517,7 +516,7 @@ void ModulatorSection::Tab::paintMeter (juce::Graphics& g)
 
     for (int j = 0; j < 12; ++j)
     {
-        g.setColour (j < lit ? colour : juce::Colours::black.withAlpha (0.45f));
+        g.setColour (j < lit ? colour : tw::blackWithAlpha (0.45f));
         g.fillRoundedRectangle ({ meter.getX() + (float) j * segment, meter.getY(), juce::jmax (0.0f, segment - 1.5f), meter.getHeight() }, 1.0f);
     }
 }

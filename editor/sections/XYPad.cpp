@@ -161,13 +161,15 @@ bool XYPad::refresh()
     const auto distance = now.getDistanceFrom (lastXyPoint);
     const auto moved = distance > 0.0005f;
 
-    if (! moved && xyTrailCount <= 1)
+    if (! moved && xyTrail.size() <= 1)
         return repainted;
 
     // Once the point rests, each tick still writes it and the trail shrinks away.
-    xyTrail[(size_t) xyTrailWrite] = now;
-    xyTrailWrite = (xyTrailWrite + 1) % trailSize;
-    xyTrailCount = moved ? juce::jmin (xyTrailCount + 1, trailSize) : juce::jmax (xyTrailCount - 2, 0);
+    if (moved)
+        xyTrail.add (now);
+    else
+        xyTrail.addAndShrink (now, 2);
+
     lastXyPoint = now;
     repaint();
     return true;
@@ -233,11 +235,11 @@ void XYPad::paint (juce::Graphics& g)
 
     card.draw (g, getLocalBounds(), { 4.0f, 4.0f, (float) juce::jmax (getWidth() - 8, 0), (float) juce::jmax (juce::jmax (getHeight() - 8, 0) - 3, 0) }, tw::Palette::accent, true, true, 12.0f);
 
-    g.setFont (tw::makeUiFont (14.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::heading));
     g.setColour (tw::Palette::text.withAlpha ((juce::uint8) 0xcc));
     g.drawText ("XY", juce::Rectangle<float> (18.0f, 12.0f, a, 22.0f), juce::Justification::centredLeft, true);
 
-    g.setFont (tw::makeUiFont (10.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::label));
     g.setColour (xColour());
     g.drawText ("SPEED " + speedText (tw::getXySpeedMultiplier (processor)),
                 juce::Rectangle<float> (48.0f, 12.0f, juce::jmax (a - 30.0f, 0.0f), 22.0f),
@@ -258,18 +260,18 @@ void XYPad::paint (juce::Graphics& g)
 
     for (int i = 1; i < numZones; ++i)
     {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x17));
+        g.setColour (tw::whiteWithAlpha (0x17));
         g.fillRect ((float) juce::roundToInt ((float) plotLeft + (float) i * p / numZones), (float) plotTop, 1.0f, (float) plotHeight);
 
         if (p > 0.0f)
         {
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
+            g.setColour (tw::whiteWithAlpha (0x0d));
             g.fillRect ((float) plotLeft, (float) (plotTop + 32 * i), p, 1.0f);
         }
     }
 
     static const char* const zoneNames[] = { "/4", "/2", "x1", "x2", "x4" };
-    g.setFont (tw::makeUiFont (9.0f));
+    g.setFont (tw::makeUiFont (tw::FontSize::tiny));
 
     for (int z = 0; z < numZones; ++z)
     {
@@ -283,7 +285,7 @@ void XYPad::paint (juce::Graphics& g)
     if (routeRows.empty())
     {
         const auto area = routeViewport.getBounds().withHeight (32);
-        g.setFont (tw::makeUiFont (10.0f));
+        g.setFont (tw::makeUiFont (tw::FontSize::label));
         g.setColour (tw::Palette::textDim);
         g.drawFittedText ("X and Y can also move any knob:\n+ X / + Y, or right-click a knob.", area, juce::Justification::centred, 2);
     }
@@ -291,19 +293,15 @@ void XYPad::paint (juce::Graphics& g)
 
 void XYPad::paintTrail (juce::Graphics& g, const XYPadLayout& layout) const
 {
-    const auto slot = [this] (int offset)
-    {
-        return xyTrail[(size_t) (((xyTrailWrite - offset) % trailSize + trailSize) % trailSize)];
-    };
     const auto toPlot = [&layout] (juce::Point<float> v)
     {
         return layout.toPlot (v.x * 100.0f, v.y * 100.0f);
     };
 
-    for (int j = 1; j < xyTrailCount; ++j)
+    for (int j = 1; j < xyTrail.size(); ++j)
     {
-        g.setColour (tw::Palette::accent.withAlpha ((1.0f - (float) j / (float) xyTrailCount) * 0.6f));
-        g.drawLine (juce::Line<float> (toPlot (slot (j + 1)), toPlot (slot (j))), 2.0f);
+        g.setColour (tw::Palette::accent.withAlpha ((1.0f - (float) j / (float) xyTrail.size()) * 0.6f));
+        g.drawLine (juce::Line<float> (toPlot (xyTrail[j]), toPlot (xyTrail[j - 1])), 2.0f);
     }
 }
 
@@ -323,8 +321,8 @@ void XYPad::paintPoint (juce::Graphics& g, juce::Point<float> centre) const
         g.fillEllipse (circle (glowDiameters[i]));
     }
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffe2c4), centre.x - 2.0f, centre.y - 3.0f, tw::Palette::accent.darker (0.3f), centre.x + 7.0f, centre.y + 7.0f, true));
+    g.setGradientFill (juce::ColourGradient (tw::Palette::xyPointCentre, centre.x - 2.0f, centre.y - 3.0f, tw::Palette::accent.darker (0.3f), centre.x + 7.0f, centre.y + 7.0f, true));
     g.fillEllipse (circle (16.0f));
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
+    g.setColour (tw::whiteWithAlpha (0xcc));
     g.drawEllipse (circle (16.0f), 1.0f);
 }

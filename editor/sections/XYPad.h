@@ -3,10 +3,10 @@
 #include "core/PluginProcessor.h"
 #include "editor/controls/RouteRow.h"
 #include "editor/sections/CardCache.h"
+#include "editor/sections/Trail.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -67,7 +67,7 @@ public:
     static juce::String speedText (double multiplier);
 
     int getNumRouteRows() const noexcept { return (int) routeRows.size(); }
-    int getTrailCount() const noexcept { return xyTrailCount; }
+    int getTrailCount() const noexcept { return xyTrail.size(); }
     juce::TextButton& getAddButton (bool forY) noexcept { return forY ? addYButton : addXButton; }
 
     static constexpr int trailSize = 24;
@@ -88,9 +88,7 @@ private:
     std::vector<std::unique_ptr<RouteRow>> routeRows;
     juce::String routeSignature;
 
-    std::array<juce::Point<float>, trailSize> xyTrail {};
-    int xyTrailWrite = 0;
-    int xyTrailCount = 0;
+    tw::Trail<juce::Point<float>, trailSize> xyTrail;
     juce::Point<float> lastXyPoint { -1.0f, -1.0f };
     bool gestureOpen = false;
     CardCache card;

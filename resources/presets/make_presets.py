@@ -403,7 +403,7 @@ preset('Swung Hi-Pass', 'Rhythmic',
        fx('filter', type='High Pass', cutoff=50, resonance=30),
        steps(3, 'x.5.x.7.x.5.x.9.', shapes='Ramp Down', swing=60),
        routes(('mod3', 'filter_cutoff', 25)),
-       knobs(output_gain=1))
+       knobs(output_gain=0.5))
 
 # The default sound of every new instance; its values are fixed and listed in order.
 preset('Tarnwell Machine', 'Rhythmic',
@@ -571,9 +571,9 @@ preset('Cassette Wobble', 'Lo-Fi',
        fx('grain', size=150, density=20, spray=3, pitch=-0.5, mix=100),
        lfo(2, 'Sine', '1/2'),
        fx('filter', cutoff=9000, resonance=5),
-       fx('drive', type='Tube', amount=15),
+       fx('drive', type='Tube', amount=30),
        routes(('mod2', 'grain_pitch', 2)),
-       knobs(output_gain=5))
+       knobs(output_gain=4))
 
 preset('Crushed Offbeats', 'Lo-Fi',
        fx('crush', bits=4, rate=4000, mix=0),
@@ -604,7 +604,7 @@ preset('Dusty Vinyl', 'Lo-Fi',
        fx('volume', level=100),
        lfo(2, 'Random', '1/16'),
        routes(('mod2', 'volume_level', -8)),
-       knobs(output_gain=6))
+       knobs(output_gain=4.5))
 
 preset('Lo-Fi Gate', 'Lo-Fi',
        fx('volume', level=0),
@@ -638,8 +638,8 @@ preset('Sampler 12-Bit', 'Lo-Fi',
 preset('Telephone Line', 'Lo-Fi',
        fx('filter', type='Band Pass', cutoff=1500, resonance=20),
        fx('crush', bits=8, rate=8000, mix=100),
-       fx('drive', type='Hard', amount=45),
-       knobs(output_gain=5))
+       fx('drive', type='Hard', amount=70),
+       knobs(output_gain=-3.5))
 
 # ---- Space: delays and reverbs ---------------------------------------------
 
@@ -719,7 +719,7 @@ preset('Triplet Ping Pong', 'Space',
 preset('Washed Out', 'Space',
        fx('reverb', size=92, damping=20, mix=70),
        fx('filter', type='High Pass', cutoff=100, resonance=10),
-       knobs(mix=85, output_gain=0))
+       knobs(mix=85, output_gain=-0.5))
 
 preset('XY Space Morph', 'Space',
        fx('reverb', size=40, mix=20),
@@ -751,7 +751,7 @@ preset('Glass Particles', 'Textures',
        fx('grain', size=25, density=40, pitch=12, spray=60, mix=45),
        fx('filter', type='High Pass', cutoff=400, resonance=15, mix=50),
        fx('reverb', size=65, damping=10, mix=25),
-       knobs(output_gain=8.5))
+       knobs(output_gain=8))
 
 preset('Grain Cloud', 'Textures',
        fx('grain', size=150, density=30, spray=80, mix=60),

@@ -5,13 +5,13 @@
 // And starts it over a settings file JUCE's own reading would crash on.
 #include "core/AtomicFileWrite.h"
 #include "plugin/StandaloneSettings.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/X11Windows.h"
 
 #include <optional>
 
@@ -57,69 +57,6 @@ private:
     juce::ChildProcess server;
 };
 
-struct FoundWindow
-{
-    Window window = 0;
-    int width = 0, height = 0;
-};
-
-std::optional<FoundWindow> findWindowNamed (Display* display, Window parent, const char* title)
-{
-    Window root = 0, parentOfParent = 0, *children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
-        return std::nullopt;
-
-    std::optional<FoundWindow> found;
-
-    for (unsigned int i = 0; i < count && ! found.has_value(); ++i)
-    {
-        // JUCE names its windows in UTF-8, which XFetchName does not return.
-        XTextProperty name {};
-        XWindowAttributes attributes {};
-
-        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
-        {
-            const juce::String text (juce::CharPointer_UTF8 ((const char*) name.value), (size_t) name.nitems);
-
-            if (text == title && XGetWindowAttributes (display, children[i], &attributes) != 0
-                && attributes.map_state == IsViewable)
-                found = FoundWindow { children[i], attributes.width, attributes.height };
-
-            XFree (name.value);
-        }
-
-        if (! found.has_value())
-            found = findWindowNamed (display, children[i], title);
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    return found;
-}
-
-juce::Image grab (Display* display, const FoundWindow& found)
-{
-    auto* xImage = XGetImage (display, found.window, 0, 0, (unsigned) found.width, (unsigned) found.height, AllPlanes, ZPixmap);
-
-    if (xImage == nullptr)
-        return {};
-
-    juce::Image image (juce::Image::RGB, found.width, found.height, false);
-
-    for (int y = 0; y < found.height; ++y)
-        for (int x = 0; x < found.width; ++x)
-        {
-            const auto pixel = XGetPixel (xImage, x, y);
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
-        }
-
-    XDestroyImage (xImage);
-    return image;
-}
-
 /** Brightest pixel (by its darkest channel) of an area: text stands out from the surfaces. */
 int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -155,7 +92,7 @@ public:
     }
 
     /** Starts the app and waits for its window to show and paint. */
-    std::optional<FoundWindow> startAndWaitForTheWindow()
+    std::optional<tw::test::FoundWindow> startAndWaitForTheWindow()
     {
         if (virtualDisplay.name.isEmpty())
             return std::nullopt;
@@ -169,20 +106,20 @@ public:
         if (! started || display == nullptr)
             return std::nullopt;
 
-        std::optional<FoundWindow> window;
+        std::optional<tw::test::FoundWindow> window;
         const auto giveUpAt = juce::Time::getMillisecondCounter() + 30000;
 
         while (! window.has_value() && app.isRunning() && juce::Time::getMillisecondCounter() < giveUpAt)
         {
             juce::Thread::sleep (200);
-            window = findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
+            window = tw::test::findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
         }
 
         if (! window.has_value())
             return std::nullopt;
 
         juce::Thread::sleep (2500); // let the editor paint
-        return findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
+        return tw::test::findWindowNamed (display, DefaultRootWindow (display), "Tarnwell");
     }
 
     bool isRunning() { return app.isRunning(); }
@@ -196,7 +133,7 @@ private:
 };
 
 /** The border JUCE's window puts round the editor at this scale, checked. */
-int windowBorder (const FoundWindow& window, float scale)
+int windowBorder (const tw::test::FoundWindow& window, float scale)
 {
     // The window frames the editor with a border and puts its title bar and
     // the app's own notice above it.
@@ -227,16 +164,12 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
     ASSERT_TRUE (window.has_value()) << "the app showed no window";
 
     const auto border = windowBorder (*window, scale);
-    const auto image = grab (running.display, *window);
+    const auto image = tw::test::grabWindow (running.display, *window);
     ASSERT_TRUE (image.isValid());
 
     const auto folder = screenshotFolder();
     folder.createDirectory();
-    const auto file = folder.getChildFile ("standalone@" + juce::String (scale) + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    ASSERT_TRUE (tw::test::writePng (image, folder.getChildFile ("standalone@" + juce::String (scale) + ".png")));
 
     // The editor's title, the master card's caption and the lowest master
     // knob's caption are drawn as light text where they belong.

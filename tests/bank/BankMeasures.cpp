@@ -3,7 +3,7 @@
 #include "Biquad.h"
 #include "Loudness.h"
 #include "presets/FactoryPresetData.h"
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 #include "tests/core/ProcessorDriver.h"
 
 #include <algorithm>

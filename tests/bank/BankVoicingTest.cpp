@@ -29,11 +29,14 @@ class FactoryBankVoicing : public ::testing::TestWithParam<tw::bank::VoicingRule
 
 TEST (FactoryBank, RendersEveryPresetOnEveryMaterial)
 {
+    for (const auto& material : tw::bank::makeMaterials())
+        ASSERT_FALSE (material.samples.empty()) << material.name << ": the spoken voice needs espeak-ng (scripts/install-deps.sh)";
+
     const auto& bank = measuredBank();
     ASSERT_EQ (bank.size(), 106u);
 
     for (const auto& preset : bank)
-        EXPECT_EQ (preset.materials.size(), 3u) << preset.name;
+        EXPECT_EQ (preset.materials.size(), 4u) << preset.name;
 }
 
 TEST_P (FactoryBankVoicing, EveryPresetStaysInRange)
@@ -50,7 +53,7 @@ TEST_P (FactoryBankVoicing, EveryPresetStaysInRange)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rules, FactoryBankVoicing, ::testing::ValuesIn (tw::bank::voicingRules()),
-                          [] (const auto& info)
+                          [] (const auto& rule)
                           {
-                              return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString();
+                              return juce::String (rule.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString();
                           });

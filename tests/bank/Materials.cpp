@@ -3,6 +3,8 @@
 #include "Biquad.h"
 #include "Loudness.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cmath>
 
 namespace tw::bank
@@ -210,6 +212,64 @@ namespace
         return out;
     }
 
+    /** A real voice reading a short bulletin, spoken by espeak-ng (a Debian
+        package the install script brings) into a temporary file and brought to
+        the session's rate. Empty when espeak-ng cannot be run.
+    */
+    std::vector<float> speakVoice()
+    {
+        const juce::TemporaryFile wav (".wav");
+        juce::ChildProcess speaker;
+        const juce::StringArray command { "espeak-ng", "-v", "en-us", "-s", "155", "-w", wav.getFile().getFullPathName(),
+                                          "Good evening. This is the late news, read slowly and clearly. The river rose "
+                                          "again overnight, and the old bridge at the mill is closed until further notice. "
+                                          "In the hills, the first snow of the year is expected by Thursday. And finally, "
+                                          "the town band will play in the square on Saturday afternoon, weather permitting." };
+
+        if (! speaker.start (command, 0) || ! speaker.waitForProcessToFinish (30000) || speaker.getExitCode() != 0)
+            return {};
+
+        std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (wav.getFile().createInputStream().release(), true));
+
+        if (reader == nullptr || reader->lengthInSamples <= 0)
+            return {};
+
+        juce::AudioBuffer<float> spoken (1, (int) reader->lengthInSamples);
+        reader->read (&spoken, 0, spoken.getNumSamples(), 0, true, false);
+
+        // Resampled to the session's rate; the bulletin runs past the session's end.
+        std::vector<float> out ((size_t) session::length, 0.0f);
+        const auto ratio = reader->sampleRate / sampleRate;
+        const auto available = (int) std::floor ((spoken.getNumSamples() - 4) / ratio);
+        juce::LagrangeInterpolator resampler;
+        resampler.process (ratio, spoken.getReadPointer (0), out.data(), std::min (available, session::length));
+        return out;
+    }
+
+    /** A voice recorded for broadcast passes a peak limiter: the synthesiser's
+        glottal pulses stand almost 20 dB over its loudness, a limited voice
+        some 12 dB. Looks 1 ms ahead, so each peak is met by a gain already
+        down, and lets go over 50 ms.
+    */
+    void limitPeaks (std::vector<float>& signal, float ceiling)
+    {
+        constexpr int ahead = 48;
+        const auto release = (float) std::exp (-1.0 / (0.05 * sampleRate));
+        auto gain = 1.0f;
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            auto peak = 0.0f;
+
+            for (auto k = i; k < std::min (signal.size(), i + ahead); ++k)
+                peak = std::max (peak, std::abs (signal[k]));
+
+            const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
+            gain = std::min (needed, needed + (gain - needed) * release);
+            signal[i] *= gain;
+        }
+    }
+
     void scaleToLoudness (std::vector<float>& signal, double targetLufs)
     {
         // A DC blocker near 10 Hz: the formant resonators pass some DC.
@@ -231,10 +291,20 @@ namespace
 
 std::vector<Material> makeMaterials()
 {
-    std::vector<Material> materials { { "drums", makeDrumLoop() }, { "chord", makeChord() }, { "speech", makeSpeech() } };
+    std::vector<Material> materials { { "drums", makeDrumLoop() }, { "chord", makeChord() }, { "speech", makeSpeech() }, { "voice", speakVoice() } };
 
     for (auto& material : materials)
-        scaleToLoudness (material.samples, session::inputLufs);
+        if (! material.samples.empty())
+            scaleToLoudness (material.samples, session::inputLufs);
+
+    // The voice as a broadcast recording brings it: limited 12 dB over its loudness.
+    auto& voice = materials.back().samples;
+
+    if (! voice.empty())
+    {
+        limitPeaks (voice, (float) std::pow (10.0, (session::inputLufs + 12.0) / 20.0));
+        scaleToLoudness (voice, session::inputLufs);
+    }
 
     return materials;
 }

@@ -18,15 +18,17 @@ namespace session
     constexpr double inputLufs = -18.0;
 } // namespace session
 
-/** A mono test signal that the program makes itself, scaled to session::inputLufs. */
+/** A mono test signal, scaled to session::inputLufs. */
 struct Material
 {
     juce::String name;
     std::vector<float> samples;
 };
 
-/** The drum loop, the sustained chord and the speech-like signal, in that order.
-    Deterministic. Any thread.
+/** The drum loop, the sustained chord and the speech-like signal that the
+    program makes itself, and a real spoken voice from espeak-ng (empty when
+    espeak-ng is missing), in that order. Deterministic for one espeak-ng
+    version. Any thread.
 */
 std::vector<Material> makeMaterials();
 } // namespace tw::bank

@@ -1,6 +1,6 @@
 #include "core/HostStateChunk.h"
 #include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
+#include "core/StateProperties.h"
 #include "tests/core/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -275,7 +275,9 @@ TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
         ASSERT_LE (savedCounters[i], written);
 
         if (i > 0)
+        {
             ASSERT_GE (savedCounters[i], savedCounters[i - 1]) << "chunk " << i;
+        }
     }
 
     const auto finalCounter = processor.getStateProperty (tw::presetProperty::name).toString().getIntValue();
@@ -642,11 +644,56 @@ TEST (BusLayouts, AcceptMatchingMonoOrStereoOnly)
     EXPECT_FALSE (processor.isBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
 }
 
+TEST (ProcessorIdentity, TheReportedTailCoversTheLargestReverbHeardThroughTheProcessor)
+{
+    // A host stops calling the processor this long after its input falls
+    // silent: the largest undamped room, alone in the chain and fully wet,
+    // must have faded 60 dB below its loudest 10 ms by then. (The Delay at
+    // its highest feedback rings on for over a minute; the tail does not
+    // promise to cover it.)
+    tw::test::ProcessorDriver driver;
+    auto& processor = driver.processor;
+    tw::test::setCleanPatch (processor);
+    setPlain (processor, tw::reverb_on, 1.0f);
+    setPlain (processor, tw::reverb_size, 100.0f);
+    setPlain (processor, tw::reverb_damping, 0.0f);
+    setPlain (processor, tw::reverb_mix, 100.0f);
+    driver.prepare();
+
+    const auto tail = processor.getTailLengthSeconds();
+    const auto rate = driver.sampleRate;
+    const auto burst = (int) (0.05 * rate), window = (int) (0.01 * rate);
+    auto input = tw::test::makeNoise ((int) (20.0 * rate), 0.5f); // long enough to hear the room end, whatever is reported
+    std::fill (input.begin() + burst, input.end(), 0.0f);
+
+    std::vector<float> right;
+    const auto left = driver.run (input, 512, {}, &right);
+
+    std::vector<double> levels;
+    for (size_t from = 0; from + (size_t) window <= left.size(); from += (size_t) window)
+    {
+        auto sum = 0.0;
+        for (auto i = from; i < from + (size_t) window; ++i)
+            sum += (double) left[i] * left[i] + (double) right[i] * right[i];
+        levels.push_back (std::sqrt (sum / (2.0 * window)));
+    }
+
+    const auto loudest = *std::max_element (levels.begin(), levels.end());
+    auto lastAudible = levels.size();
+    while (lastAudible > 0 && juce::Decibels::gainToDecibels (levels[lastAudible - 1] / loudest, -200.0) <= -60.0)
+        --lastAudible;
+
+    ASSERT_LT (lastAudible, levels.size()) << "the render is long enough to see the end";
+    const auto decaySeconds = (double) ((int) lastAudible * window - burst) / rate;
+    EXPECT_GT (decaySeconds, 8.0) << "the patch rings as the largest room";
+    EXPECT_GE (tail, decaySeconds);
+    EXPECT_LE (tail, decaySeconds + 2.0) << "no needless silence for the host to render";
+}
+
 TEST (ProcessorIdentity, AnswersAsAHostExpects)
 {
     TarnwellAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Tarnwell");
-    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), TarnwellAudioProcessor::tailSeconds); // measured in the Reverb tests
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getNumPrograms(), 1);

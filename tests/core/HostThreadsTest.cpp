@@ -2,7 +2,7 @@
 // presets, reorders the chain and paints grid cells. The output must stay
 // finite and free of clicks, and always be one patch's sound, never a mix of
 // two patches' parameters.
-#include "presets/PresetApply.h"
+#include "presets/PresetOperations.h"
 #include "tests/core/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +136,9 @@ TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
             // Anything that holds still is patch A, patch B or the silence of
             // a gated grid step or a fade's turning point.
             if (n - runStart == steadyRun)
+            {
                 ASSERT_TRUE (isOneOf (x[(size_t) n], { unity, 0.5f * unity, 0.0f })) << x[(size_t) n] << " at " << n;
+            }
         }
     }
 

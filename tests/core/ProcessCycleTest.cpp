@@ -60,7 +60,8 @@ TEST (ProcessCycle, MixZeroGivesTheAlignedDryAfterInputGainAndBeforeOutputGain)
     ProcessorDriver driver;
     setCleanPatch (driver.processor);
 
-    for (const auto effect : { fxDrive, fxDelay, fxReverb, fxGrain })
+    // (With the Drive running the dry copy takes its phase as well: see MasterMixTest.)
+    for (const auto effect : { fxDelay, fxReverb, fxGrain })
         setPlain (driver.processor, effectSwitchTable[(size_t) effect].onParam, 1.0f);
 
     setPlain (driver.processor, mix, 0.0f);
@@ -271,10 +272,12 @@ TEST (ProcessCycle, StateChangeWhileRunningFadesOutResetsInSilenceAndFadesIn)
     };
     const auto hold = processor.effectChain.getLatency();
 
-    // 5 ms at 48 kHz is 240 samples each way; the reset ends the sub-block in
-    // which the fade-out reached silence, and the fade-in waits until the
-    // effects' delay has let the first audio after the reset through.
-    EXPECT_NEAR (at (0), 1.0f - 1.0f / 240.0f, 1.0e-4f);
+    // 5 ms at 48 kHz is 240 samples each way, along an S-curve; the reset
+    // ends the sub-block in which the fade-out reached silence, and the
+    // fade-in waits until the effects' delay has let the first audio after
+    // the reset through.
+    EXPECT_NEAR (at (0), 1.0f, 1.0e-4f);
+    EXPECT_NEAR (at (59), 0.84375f, 1.0e-3f);
     EXPECT_NEAR (at (119), 0.5f, 1.0e-3f);
 
     for (int k = 240; k < 256; ++k)
@@ -389,7 +392,7 @@ TEST (ProcessCycle, BypassCrossFadesToTheDelayedInputAndBackOverFiveMilliseconds
         for (int k = 0; k < 512; ++k)
         {
             const auto delayedInput = input[(size_t) (start + k - latency)];
-            const auto faded = juce::jlimit (0.0f, 1.0f, (float) (k - queueDelay - hold + 1) / 240.0f);
+            const auto faded = fadeCurve ((float) (k - queueDelay - hold + 1) / 240.0f);
             const auto inputShare = k < queueDelay ? (towardsInput ? 0.0f : 1.0f)
                                                    : (towardsInput ? faded : 1.0f - faded);
             ASSERT_NEAR (driver.buffer.getSample (0, k), delayedInput * inputShare, 1.0e-4f) << start << " " << k;

@@ -1,9 +1,10 @@
 #pragma once
 
-// Drives a TarnwellAudioProcessor the way a host does: a play head that moves
-// with the audio, blocks of any size, parameter and state changes between
-// blocks. Shared by the core tests, the real-time tests and the benchmark.
-#include "core/PluginProcessor.h"
+// Drives the plug-in the way a host does: a play head that moves with the
+// audio, blocks of any size, parameter and state changes between blocks.
+// Shared by the core tests, the real-time tests, the editor tests and the
+// benchmarks.
+#include "plugin/TarnwellPlugin.h"
 
 #include <functional>
 #include <vector>
@@ -129,8 +130,9 @@ inline std::vector<float> makeNoise (int numSamples, float level, int64_t seed =
     return noise;
 }
 
-/** A processor with its own play head and buffers, fed and read in whole
-    signals cut into host blocks. Not prepared until `prepare`.
+/** A new plug-in (on the default preset) with its own play head and buffers,
+    fed and read in whole signals cut into host blocks. Not prepared until
+    `prepare`.
 */
 class ProcessorDriver
 {
@@ -198,8 +200,18 @@ public:
     double sampleRate;
     int maxBlock;
     TestPlayHead playHead;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
+
+/** Plays silence through the processor for a while, so the grid step, the
+    modulator positions and outputs and the XY position are real. */
+inline void play (ProcessorDriver& driver, int blocks, int blockSize = 512)
+{
+    static const std::vector<float> silence (4096, 0.0f);
+
+    for (int i = 0; i < blocks; ++i)
+        driver.processBlock (silence.data(), blockSize);
+}
 } // namespace tw::test

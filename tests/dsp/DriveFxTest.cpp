@@ -128,9 +128,9 @@ TEST (DriveFx, ShapesMapKeyInputs)
 
     const Case cases[] {
         { DriveFx::hard, 0.5f, 0.5f },
-        { DriveFx::hard, 1.2f, 0.87375f },
-        { DriveFx::hard, -1.2f, -0.87375f },
-        { DriveFx::hard, 1.24999f, 0.875f },
+        { DriveFx::hard, 1.2f, 0.9975f },
+        { DriveFx::hard, -1.2f, -0.9975f },
+        { DriveFx::hard, 1.24999f, 1.0f },
         { DriveFx::hard, 1.3f, 1.0f },
         { DriveFx::fold, 1.0f, 1.0f },
         { DriveFx::fold, 2.0f, 0.0f },
@@ -143,6 +143,39 @@ TEST (DriveFx, ShapesMapKeyInputs)
 
     for (const auto& c : cases)
         EXPECT_NEAR (DriveFx::shape (c.type, c.input), c.expected, 1.0e-5f) << c.type << " at " << c.input;
+}
+
+TEST (DriveFx, HardShapeSwellsIntoItsCeilingWithoutSpikes)
+{
+    // A tone swelling through the knee: the clipped peaks bend smoothly into
+    // the ceiling. A step in the curve would flick single samples out of line
+    // wherever a peak grazes it.
+    constexpr double rate = 48000.0;
+    constexpr int length = 48000;
+    Signal s (2, length);
+
+    for (int n = 0; n < length; ++n)
+        for (auto& channel : s.channels)
+            channel[(size_t) n] = (float) (0.6 * n / length * std::sin (2.0 * 3.141592653589793 * 440.0 * n / rate));
+
+    DriveFx fx;
+    fx.prepare (rate, 2);
+    drive (fx, s, DriveFx::hard, 40.0f, 100.0f);
+
+    auto spikes = 0;
+
+    for (int n = 1; n + 1 < length; ++n)
+    {
+        const auto rise = s[0][(size_t) n] - s[0][(size_t) n - 1], fall = s[0][(size_t) n + 1] - s[0][(size_t) n];
+
+        if (rise * fall < 0.0f && std::min (std::abs (rise), std::abs (fall)) > 0.005f)
+            ++spikes;
+    }
+
+    EXPECT_EQ (spikes, 0);
+
+    for (float h = 0.0f; h < 1.5f; h += 0.001f)
+        ASSERT_LE (DriveFx::shape (DriveFx::hard, h + 0.001f) - DriveFx::shape (DriveFx::hard, h), 0.0011f) << h; // never steeper than the linear part
 }
 
 TEST (DriveFx, SettledOutputFollowsTheNormalisedCurveAndTubeLosesItsDc)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
 #include "editor/LookAndFeel.h"
+#include "plugin/TarnwellPlugin.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-// A processor with every route Off, the editor's look-and-feel, synthetic
+// A new plug-in with every route Off, the editor's look-and-feel, synthetic
 // mouse events and a record of the change gestures the host would see.
 namespace tw::test
 {
@@ -85,7 +85,7 @@ protected:
 
     TemporaryHome home;
     TarnwellLookAndFeel lookAndFeel;
-    std::unique_ptr<TarnwellAudioProcessor> processor = std::make_unique<TarnwellAudioProcessor>();
+    std::unique_ptr<TarnwellPlugin> processor = std::make_unique<TarnwellPlugin>();
     GestureRecorder gestures;
 
 private:

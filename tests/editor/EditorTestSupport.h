@@ -96,23 +96,6 @@ private:
     GestureRecorder recorded;
 };
 
-/** A component of a given size in the editor's look, for as long as it lives. */
-template <typename ComponentType>
-struct Themed
-{
-    template <typename... Args>
-    Themed (juce::LookAndFeel& look, int width, int height, Args&&... args)
-        : component (std::forward<Args> (args)...)
-    {
-        component.setLookAndFeel (&look);
-        component.setBounds (0, 0, width, height);
-    }
-
-    ~Themed() { component.setLookAndFeel (nullptr); }
-
-    ComponentType component;
-};
-
 /** A processor with a play head, one component of it in the editor's look,
     the mouse on that component and the host's view of the processor. */
 template <typename ComponentType>
@@ -134,24 +117,8 @@ struct SectionFixture : ::testing::Test
     HostListener host { processor };
 };
 
-/** Plays silence through the processor for a while, so the grid step, the
-    modulator positions and outputs and the XY position are real. */
-inline void play (ProcessorDriver& driver, int blocks, int blockSize = 512)
-{
-    static const std::vector<float> silence (4096, 0.0f);
-
-    for (int i = 0; i < blocks; ++i)
-        driver.processBlock (silence.data(), blockSize);
-}
-
 inline float plainValue (const TarnwellAudioProcessor& processor, int index)
 {
     return processor.rawParameterValues[(size_t) index]->load();
-}
-
-/** Writes a PNG under <build folder>/tests/<folder>/<name>. */
-inline bool writeGalleryImage (const juce::Image& image, const juce::String& folder, const juce::String& name)
-{
-    return writePng (image, galleryFolder (folder).getChildFile (name));
 }
 } // namespace tw::test

@@ -1,5 +1,6 @@
 #include "editor/sections/EffectPanel.h"
 #include "editor/EffectNames.h"
+#include "editor/sections/FoldedEffects.h"
 #include "tests/editor/EditorFixture.h"
 
 namespace
@@ -167,7 +168,7 @@ TEST_F (EffectPanelTest, FoldingWritesItsBitAndTheLayoutShowsOnlyTheSwitchAndThe
     // The fold button writes the property and tells the owner, but leaves the card alone.
     panel->getFoldButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ ((int) processor->getStateProperty (tw::foldedProperty), (1 << 0) | (1 << 5) | (1 << 6));
+    EXPECT_EQ (tw::getFoldedEffects (*processor), (1 << 0) | (1 << 5) | (1 << 6));
     EXPECT_TRUE (tw::isEffectFolded (*processor, tw::fxStutter));
     EXPECT_FALSE (tw::isEffectFolded (*processor, tw::fxDrive));
     EXPECT_EQ (folds, 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using tw::test::snapshot;
 
 namespace
@@ -187,31 +189,54 @@ TEST_F (LookAndFeelTest, ValueArcGrowsFromItsOrigin)
     }
 }
 
-TEST_F (LookAndFeelTest, KnobBodyIsCachedOncePerDiameterAndSkippedWhenTiny)
+TEST_F (LookAndFeelTest, KnobsDrawTheBodyKeptForTheirDiameterAtEveryScale)
 {
-    // Body diameter = min (width, height) - 20: 35 gives 7 (too small), 36 gives 8.
-    snapshot (*makeKnob (35, 0.0, 1.0, 0.3));
-    EXPECT_EQ (lookAndFeel.getCachedKnobCount(), 0u);
+    // Each kept body is painted over in a flat colour of its own (a copy of an
+    // image shares its pixels), so a knob shows which one it drew. Body
+    // diameter = size - 28: 35 gives 7 (too small for a body), 36 gives 8.
+    const auto paintOver = [this] (int diameter, juce::Colour colour)
+    {
+        juce::Image body = lookAndFeel.renderKnobBody (diameter);
+        EXPECT_EQ (body.getWidth(), 3 * diameter) << "kept at three times the resolution";
+        juce::Graphics (body).fillAll (colour);
+    };
 
-    snapshot (*makeKnob (36, 0.0, 1.0, 0.3));
-    EXPECT_EQ (lookAndFeel.getCachedKnobCount(), 1u);
+    const juce::Colour tiny (0xffff00ff), smallest (0xff0000ff), body60 (0xffff0000), body61 (0xffffff00);
+    paintOver (7, tiny);
+    paintOver (8, smallest);
+    paintOver (32, body60);
+    paintOver (33, body61);
 
-    const auto knob = makeKnob (60, 0.0, 1.0, 0.3);
-    const auto sibling = makeKnob (60, 0.0, 1.0, 0.9);
-    snapshot (*knob);
-    snapshot (*sibling);
-    snapshot (*knob);
-    EXPECT_EQ (lookAndFeel.getCachedKnobCount(), 2u);
+    struct Case
+    {
+        int size;
+        double value;
+        float scale;
+        std::optional<juce::Colour> shown;
+    };
 
-    // The editor's scale is a transform: the diameter in logical pixels stays the same.
-    snapshot (*knob, 1.25f);
-    snapshot (*knob, 2.0f);
-    EXPECT_EQ (lookAndFeel.getCachedKnobCount(), 2u);
+    // The pointer stays in the lower left, clear of the probe in the upper right.
+    const Case cases[] = {
+        { 35, 0.0, 1.0f, std::nullopt },
+        { 36, 0.0, 1.0f, smallest },
+        { 60, 0.0, 1.0f, body60 },
+        { 60, 0.1, 1.0f, body60 },  // a second knob of the size shares its body
+        { 60, 0.0, 1.25f, body60 }, // the editor's scale is a transform, not a new diameter
+        { 60, 0.0, 2.0f, body60 },
+        { 61, 0.0, 1.0f, body61 },
+        { 61, 0.0, 1.25f, body61 },
+    };
 
-    const auto& body = lookAndFeel.renderKnobBody (40);
-    EXPECT_EQ (lookAndFeel.getCachedKnobCount(), 3u);
-    EXPECT_EQ (body.getWidth(), 120);
-    EXPECT_EQ (&body, &lookAndFeel.renderKnobBody (40));
+    for (const auto& c : cases)
+    {
+        const auto image = snapshot (*makeKnob (c.size, 0.0, 1.0, c.value), c.scale);
+        const auto bodyRadius = (float) (c.size - 28) / 2.0f;
+        const auto probe = onCircle (KnobGeometry (c.size).centre, 0.5f * bodyRadius, 0.25f * pi) * c.scale;
+        const auto label = "size " + juce::String (c.size) + " at " + juce::String (c.scale);
+
+        for (const auto colour : { tiny, smallest, body60, body61 })
+            EXPECT_EQ (tw::test::hasColourNear (image, probe, colour, 0, 8), colour == c.shown) << label << ", " << colour.toString();
+    }
 }
 
 TEST_F (LookAndFeelTest, KnobBodyIsDrawnUnderThePointer)

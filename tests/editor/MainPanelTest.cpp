@@ -1,6 +1,6 @@
 #include "editor/MainPanel.h"
+#include "core/StateProperties.h"
 #include "editor/PluginEditor.h"
-#include "presets/PresetApply.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/Snapshot.h"
 #include "tests/support/GuiDriving.h"
@@ -66,7 +66,7 @@ protected:
 
     TarnwellAudioProcessorEditor& openEditor()
     {
-        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor);
+        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor, processor.getUpdateChecker());
         return *editor;
     }
 
@@ -85,7 +85,7 @@ protected:
     }
 
     tw::test::TemporaryHome home;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
     std::unique_ptr<TarnwellAudioProcessorEditor> editor;
 };
 
@@ -162,9 +162,9 @@ TEST_F (EditorShell, AStoredScaleIsRestoredAndABadOneRepaired)
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
 
-    TarnwellAudioProcessor restored;
+    TarnwellPlugin restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    TarnwellAudioProcessorEditor reopened (restored);
+    TarnwellAudioProcessorEditor reopened (restored, restored.getUpdateChecker());
     EXPECT_EQ (reopened.getWidth(), 1760);
 }
 
@@ -459,7 +459,7 @@ TEST_F (EditorShell, AnIdleRefreshRepaintsNothingAndAChangeOnlyItsCard)
 
 TEST_F (EditorShell, ARememberedNewerReleaseShowsItsBannerAtOnce)
 {
-    tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
+    tw::updates::writeSettings ({ { "latestVersion", juce::String (JucePlugin_VersionString) + ".1" },
                                   { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
     openEditor();
 
@@ -470,26 +470,5 @@ TEST_F (EditorShell, ARememberedNewerReleaseShowsItsBannerAtOnce)
 
     ASSERT_NE (banner, nullptr);
     EXPECT_TRUE (banner->isVisible());
-}
-
-// The whole editor as a musician sees it, with the banner of a remembered
-// release: <build folder>/tests/editor-gallery/editor@0.85.png and @1.25.png.
-// A heavy render, so release builds only.
-TEST_F (EditorShell, GalleryAtTheDefaultScaleAnd125)
-{
-#if JUCE_DEBUG
-    GTEST_SKIP() << "rendered in release builds";
-#endif
-    tw::updates::writeSettings ({ { "latestVersion", "1.0.3" },
-                                  { "latestPage", "https://" + tw::updates::getMakerHost() + "/tarnwell/1-0-3" } });
-    openEditor();
-    panel().refreshFromProcessor(); // the route rows, as the first timer tick makes them
-
-    for (const auto scale : { 0.85f, 1.25f })
-    {
-        editor->setUiScale (scale);
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-        EXPECT_TRUE (tw::test::writePng (image, tw::test::galleryFolder ("editor-gallery").getChildFile ("editor@" + juce::String (scale) + ".png")));
-    }
 }
 } // namespace

@@ -1,5 +1,7 @@
+#include "editor/EditorScale.h"
 #include "editor/PluginEditor.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/GuiDriving.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/Settings.h"
 
@@ -14,35 +16,6 @@ namespace
 {
 using namespace tw::test;
 
-template <typename ComponentType>
-ComponentType* findDescendant (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* typed = dynamic_cast<ComponentType*> (child))
-            return typed;
-
-        if (auto* found = findDescendant<ComponentType> (*child))
-            return found;
-    }
-
-    return nullptr;
-}
-
-/** What the window's repaint of some of its pixels paints. */
-juce::Image paintWindowPixels (juce::Component& window, const juce::RectangleList<int>& pixels)
-{
-    const auto bounds = pixels.getBounds();
-    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
-    auto list = pixels;
-    list.offsetAll (-bounds.getPosition());
-
-    juce::LowLevelGraphicsSoftwareRenderer context (image, -bounds.getPosition(), list);
-    context.addTransform (juce::AffineTransform::scale ((float) window.getPeer()->getPlatformScaleFactor()));
-    window.getPeer()->handlePaint (context);
-    return image;
-}
-
 bool sameImages (const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
@@ -54,7 +27,8 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-struct OnScreenEditor : ::testing::Test
+/** An editor on screen at the scale of the test's parameter. */
+struct OnScreenEditor : ::testing::TestWithParam<float>
 {
     OnScreenEditor()
     {
@@ -62,7 +36,8 @@ struct OnScreenEditor : ::testing::Test
         setCleanPatch (processor);
         driver.prepare();
 
-        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor);
+        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor, driver.processor.getUpdateChecker());
+        editor->setUiScale (GetParam());
         editor->addToDesktop (0);
         editor->setVisible (true);
     }
@@ -90,7 +65,7 @@ struct OnScreenEditor : ::testing::Test
     std::unique_ptr<TarnwellAudioProcessorEditor> editor;
 };
 
-TEST_F (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChanges)
+TEST_P (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChanges)
 {
     auto* section = findDescendant<ModulatorSection> (*editor);
     ASSERT_NE (section, nullptr);
@@ -123,7 +98,7 @@ TEST_F (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChan
     }
 }
 
-TEST_F (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMove)
+TEST_P (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMove)
 {
     auto* section = findDescendant<ModulatorSection> (*editor);
     ASSERT_NE (section, nullptr);
@@ -149,15 +124,20 @@ TEST_F (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMov
     EXPECT_GT (compared, 8);
 }
 
-TEST_F (OnScreenEditor, APartOfThePanelRepaintsAsTheWholeWindowPaintsIt)
+TEST_P (OnScreenEditor, APartOfThePanelRepaintsAsTheWholeWindowPaintsIt)
 {
     const auto whole = paintWindowPixels (*editor, editor->getLocalBounds());
 
-    // The header's title and the strip's caption: the panel's own surface.
-    for (const auto area : { juce::Rectangle<int> (30, 5, 301, 47), juce::Rectangle<int> (17, 53, 250, 13) })
+    // The header's title and the strip's caption: the panel's own surface
+    // (window pixels at the default scale, moved to the test's).
+    for (const auto atDefault : { juce::Rectangle<int> (30, 5, 301, 47), juce::Rectangle<int> (17, 53, 250, 13) })
     {
+        const auto area = (atDefault.toFloat() * (GetParam() / tw::editorScale::defaultScale)).getSmallestIntegerContainer();
         const auto part = paintWindowPixels (*editor, area);
         EXPECT_TRUE (sameImages (part, whole.getClippedImage (area))) << area.toString();
     }
 }
+
+// The default scale and the largest, where the window's pixels are finer than the panel's.
+INSTANTIATE_TEST_SUITE_P (Scales, OnScreenEditor, ::testing::Values (0.85f, 1.25f));
 } // namespace

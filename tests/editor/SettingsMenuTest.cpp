@@ -68,7 +68,7 @@ namespace
         EXPECT_EQ (items.at (settingsMenuItem::website).text, updates::getMakerHost());
 
         const auto& version = items.at (settingsMenuItem::version);
-        EXPECT_EQ (version.text, "Tarnwell 1.0.2 by Marrowfield");
+        EXPECT_EQ (version.text, "Tarnwell " JucePlugin_VersionString " by Marrowfield");
         EXPECT_FALSE (version.enabled) << "the version line cannot be chosen";
 
         for (const auto& [setting, ticked] : { std::pair { "1", true }, { "", true }, { "no", true }, { "0", false } })

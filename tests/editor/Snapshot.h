@@ -5,13 +5,52 @@
 #include <algorithm>
 #include <vector>
 
-// Off-screen rendering and pixel probes shared by the editor tests.
+// Off-screen rendering and pixel probes shared by the editor tests and the
+// editor's gallery.
 namespace tw::test
 {
 inline juce::Image snapshot (juce::Component& component, float scale = 1.0f)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
+
+/** Paints what a window on the desktop paints when it repaints some of its
+    pixels into an image the size of their bounds. */
+inline void paintWindowPixels (juce::Component& window, const juce::RectangleList<int>& pixels, juce::Image& image)
+{
+    const auto origin = pixels.getBounds().getPosition();
+    auto list = pixels;
+    list.offsetAll (-origin);
+
+    juce::LowLevelGraphicsSoftwareRenderer context (image, -origin, list);
+    context.addTransform (juce::AffineTransform::scale ((float) window.getPeer()->getPlatformScaleFactor()));
+    window.getPeer()->handlePaint (context);
+}
+
+/** What a window on the desktop paints when it repaints some of its pixels. */
+inline juce::Image paintWindowPixels (juce::Component& window, const juce::RectangleList<int>& pixels)
+{
+    juce::Image image (juce::Image::ARGB, pixels.getBounds().getWidth(), pixels.getBounds().getHeight(), true);
+    paintWindowPixels (window, pixels, image);
+    return image;
+}
+
+/** A component of a given size in the editor's look, for as long as it lives. */
+template <typename ComponentType>
+struct Themed
+{
+    template <typename... Args>
+    Themed (juce::LookAndFeel& look, int width, int height, Args&&... args)
+        : component (std::forward<Args> (args)...)
+    {
+        component.setLookAndFeel (&look);
+        component.setBounds (0, 0, width, height);
+    }
+
+    ~Themed() { component.setLookAndFeel (nullptr); }
+
+    ComponentType component;
+};
 
 /** Records every area a component and its children ask to repaint, and paints nothing. */
 class RepaintRecorder final : public juce::CachedComponentImage
@@ -61,32 +100,6 @@ inline int countChangesOutside (const juce::Image& before, const juce::Image& af
                 ++count;
 
     return count;
-}
-
-/** A folder next to the test program, for images a person looks at. */
-inline juce::File galleryFolder (const juce::String& name)
-{
-    // Gallery tests run in parallel processes: another may make the folder first.
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (name);
-    folder.createDirectory();
-    return folder;
-}
-
-/** Writes an image as a PNG, replacing the file; true when it landed whole. */
-inline bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-
-    {
-        juce::FileOutputStream out (file);
-        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return juce::ImageFileFormat::loadFrom (file).getBounds() == image.getBounds();
 }
 
 /** Paints into a cleared ARGB image of the given size. */

@@ -1,8 +1,11 @@
 #include "editor/sections/StepEditor.h"
+#include "editor/sections/StepMenu.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/Snapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace tw::test;
 
@@ -172,8 +175,8 @@ TEST_F (StepEditorTest, EndsAnOpenLevelGestureWhenDestroyed)
 //==============================================================================
 TEST_F (StepEditorTest, StepMenuHasTheStepsShapeTickedAndOpensOnRightClick)
 {
-    setPlain (processor, shapeParam (2), 3.0f);
-    const auto menu = StepEditor::buildStepMenu (2, editor.getEditorSnapshot());
+    setPlain (processor, shapeParam (2), (float) tw::stepCurve);
+    const auto menu = tw::stepMenu::build (2, editor.getEditorSnapshot());
 
     juce::StringArray texts;
     juce::Array<int> ticked;
@@ -186,7 +189,7 @@ TEST_F (StepEditorTest, StepMenuHasTheStepsShapeTickedAndOpensOnRightClick)
 
     EXPECT_EQ (texts[0], "STEP 3");
     EXPECT_EQ (texts.joinIntoString ("|"), "STEP 3|Square|Ramp Down|Ramp Up|Curve|Glide||All steps|Pattern");
-    EXPECT_EQ (ticked, juce::Array<int> { 4 });
+    EXPECT_EQ (ticked, juce::Array<int> { tw::stepMenu::shapeItem (tw::stepCurve) });
 
     mouse.press (onBar (2, 0.5f), true);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
@@ -195,7 +198,63 @@ TEST_F (StepEditorTest, StepMenuHasTheStepsShapeTickedAndOpensOnRightClick)
     EXPECT_EQ (level (2), 50.0f) << "a right-click draws nothing";
 }
 
-TEST_F (StepEditorTest, PatternToolsWorkFromThePatternAsItWasWhenTheMenuOpened)
+TEST (StepPatternTools, MakeAllSixteenLevelsFromThePatternAndItsLengthAlone)
+{
+    tw::ModulatorSnapshot pattern;
+    pattern.length = 4;
+    for (int s = 0; s < tw::numSteps; ++s)
+        pattern.levels[(size_t) s] = s < 4 ? 0.1f * (float) (s + 1) : 0.7f;
+
+    using namespace tw::stepMenu;
+    const struct
+    {
+        PatternTool tool;
+        std::array<float, 8> expected; // steps 0..7; the pattern of 4 repeats beyond it
+    } cases[] = {
+        { allOn, { 1, 1, 1, 1, 1, 1, 1, 1 } },
+        { allOff, { 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { invert, { 0.9f, 0.8f, 0.7f, 0.6f, 0.3f, 0.3f, 0.3f, 0.3f } },
+        { shiftLeft, { 0.2f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f } },
+        { shiftRight, { 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f } },
+    };
+
+    juce::Random random (1);
+
+    for (const auto& c : cases)
+    {
+        const auto levels = applyPatternTool (c.tool, pattern, random);
+
+        for (int s = 0; s < 8; ++s)
+            EXPECT_NEAR (levels[(size_t) s], c.expected[(size_t) s], 1.0e-6f) << "tool " << c.tool << " step " << s;
+
+        EXPECT_NEAR (levels[15], c.expected[15 % 8], 1.0e-6f) << "tool " << c.tool;
+    }
+
+    for (const auto level : applyPatternTool (randomGates, pattern, random))
+        EXPECT_TRUE (level == 0.0f || level == 1.0f) << "random gates";
+
+    const auto randomLevels = applyPatternTool (PatternTool::randomLevels, pattern, random);
+    EXPECT_GT (std::set<float> (randomLevels.begin(), randomLevels.end()).size(), 8u) << "random levels";
+}
+
+TEST (StepPatternTools, MenuItemsDecodeToTheirChoiceAndNothingElse)
+{
+    using namespace tw::stepMenu;
+
+    for (const auto item : { 0, shapeItem (-1), shapeItem (tw::numStepShapes), allStepsShapeItem (tw::numStepShapes), allOn - 1, shiftRight + 1 })
+    {
+        EXPECT_FALSE (getStepShapeOf (item).has_value()) << item;
+        EXPECT_FALSE (getAllStepsShapeOf (item).has_value()) << item;
+        EXPECT_FALSE (getPatternToolOf (item).has_value()) << item;
+    }
+
+    EXPECT_EQ (getStepShapeOf (shapeItem (tw::stepGlide)), tw::stepGlide);
+    EXPECT_EQ (getAllStepsShapeOf (allStepsShapeItem (tw::stepSquare)), tw::stepSquare);
+    EXPECT_EQ (getPatternToolOf (shiftRight), shiftRight);
+    EXPECT_FALSE (getPatternToolOf (shapeItem (tw::stepGlide)).has_value());
+}
+
+TEST_F (StepEditorTest, PatternToolsWriteEveryStepFromThePatternAsItWasWhenTheMenuOpened)
 {
     setPlain (processor, tw::modParam (modulator, tw::modLength), 4.0f);
     for (int s = 0; s < tw::numSteps; ++s)
@@ -204,37 +263,12 @@ TEST_F (StepEditorTest, PatternToolsWorkFromThePatternAsItWasWhenTheMenuOpened)
     const auto opened = editor.getEditorSnapshot();
     const juce::Component::SafePointer<StepEditor> safe (&editor);
 
-    const struct
-    {
-        int id;
-        std::array<float, 8> expected; // steps 0..7; the pattern of 4 repeats beyond it
-    } cases[] = {
-        { 21, { 100, 100, 100, 100, 100, 100, 100, 100 } },
-        { 22, { 0, 0, 0, 0, 0, 0, 0, 0 } },
-        { 23, { 90, 80, 70, 60, 30, 30, 30, 30 } },
-        { 26, { 20, 30, 40, 10, 20, 30, 40, 10 } },
-        { 27, { 40, 10, 20, 30, 40, 10, 20, 30 } },
-    };
+    // "All off" first: the shift that follows still reads the levels of the opened menu.
+    StepEditor::handleStepMenuResult (safe, 0, opened, tw::stepMenu::allOff);
+    StepEditor::handleStepMenuResult (safe, 0, opened, tw::stepMenu::shiftLeft);
 
-    for (const auto& c : cases)
-    {
-        StepEditor::handleStepMenuResult (safe, 0, opened, c.id);
-
-        for (int s = 0; s < 8; ++s)
-            EXPECT_NEAR (level (s), c.expected[(size_t) s], 0.01f) << "tool " << c.id << " step " << s;
-
-        EXPECT_NEAR (level (15), c.expected[(size_t) (15 % 8)], 0.01f) << "tool " << c.id;
-    }
-
-    StepEditor::handleStepMenuResult (safe, 0, opened, 24);
     for (int s = 0; s < tw::numSteps; ++s)
-        EXPECT_TRUE (level (s) == 0.0f || level (s) == 100.0f) << "random gates, step " << s;
-
-    StepEditor::handleStepMenuResult (safe, 0, opened, 25);
-    juce::SortedSet<float> distinct;
-    for (int s = 0; s < tw::numSteps; ++s)
-        distinct.add (level (s));
-    EXPECT_GT (distinct.size(), 8) << "random levels";
+        EXPECT_NEAR (level (s), 10.0f * (float) ((s + 1) % 4 + 1), 0.01f) << "step " << s;
 
     EXPECT_EQ (host.totalBegins(), 0) << "menu writes send no gestures";
 }
@@ -244,13 +278,13 @@ TEST_F (StepEditorTest, ShapeItemsSetOneOrAllStepsAndAStaleMenuDoesNothing)
     const auto opened = editor.getEditorSnapshot();
     juce::Component::SafePointer<StepEditor> safe (&editor);
 
-    StepEditor::handleStepMenuResult (safe, 5, opened, 5);
-    EXPECT_EQ (shape (5), 4);
+    StepEditor::handleStepMenuResult (safe, 5, opened, tw::stepMenu::shapeItem (tw::stepGlide));
+    EXPECT_EQ (shape (5), tw::stepGlide);
     EXPECT_EQ (shape (4), 0);
 
-    StepEditor::handleStepMenuResult (safe, 5, opened, 13);
+    StepEditor::handleStepMenuResult (safe, 5, opened, tw::stepMenu::allStepsShapeItem (tw::stepRampUp));
     for (int s = 0; s < tw::numSteps; ++s)
-        EXPECT_EQ (shape (s), 2);
+        EXPECT_EQ (shape (s), tw::stepRampUp);
 
     StepEditor::handleStepMenuResult (safe, 5, opened, 0);
     EXPECT_EQ (shape (5), 2);
@@ -258,7 +292,7 @@ TEST_F (StepEditorTest, ShapeItemsSetOneOrAllStepsAndAStaleMenuDoesNothing)
     auto stale = std::make_unique<StepEditor> (processor, modulator);
     juce::Component::SafePointer<StepEditor> stalePointer (stale.get());
     stale.reset();
-    StepEditor::handleStepMenuResult (stalePointer, 5, opened, 22);
+    StepEditor::handleStepMenuResult (stalePointer, 5, opened, tw::stepMenu::allOff);
     EXPECT_EQ (level (5), 50.0f);
 }
 

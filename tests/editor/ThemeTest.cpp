@@ -38,6 +38,19 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+/** FNV-1a over every pixel's ARGB value, row by row: a fingerprint of a picture. */
+juce::uint64 fingerprint (const juce::Image& image)
+{
+    auto hash = (juce::uint64) 0xcbf29ce484222325ull;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (const auto byte : { 24, 16, 8, 0 })
+                hash = (hash ^ ((image.getPixelAt (x, y).getARGB() >> byte) & 0xff)) * 0x100000001b3ull;
+
+    return hash;
+}
+
 struct SeamMeasure
 {
     float acrossSeam = 0.0f;  // mean step from the last column (row) to the first
@@ -172,9 +185,11 @@ TEST (Textures, AreTheSameOnEveryBuildAndStayWithinTheirAlphaLimits)
     EXPECT_EQ (noise.getFormat(), juce::Image::ARGB);
     EXPECT_EQ (&noise, &tw::getNoiseTexture());
 
-    // A fresh build from the seed alone reproduces the cached pictures exactly.
-    EXPECT_TRUE (samePixels (noise, tw::textures::makeNoiseTexture()));
-    EXPECT_TRUE (samePixels (grain, tw::textures::makeGrainTexture()));
+    // The pictures the editor has shown since they were made, pinned: the seeds
+    // and the order of the draws must give them on every build, Linux and
+    // Windows alike. After a change on purpose, look at the gallery and pin anew.
+    EXPECT_EQ (fingerprint (noise), 0xb72df5454b2f01baull);
+    EXPECT_EQ (fingerprint (grain), 0xb2b1d96032bc3cfaull);
 
     juce::Image field (juce::Image::ARGB, tw::textures::noiseSize, tw::textures::noiseSize, true);
     juce::Random random (1234);

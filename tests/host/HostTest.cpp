@@ -57,7 +57,7 @@ TEST_F (HostedPlugin, DescribesItselfAsTheTarnwellEffect)
 {
     EXPECT_EQ (description.name, "Tarnwell");
     EXPECT_EQ (description.manufacturerName, "Marrowfield");
-    EXPECT_EQ (description.version, "1.0.2");
+    EXPECT_EQ (description.version, TARNWELL_VERSION);
     EXPECT_FALSE (description.isInstrument);
     EXPECT_TRUE (description.category.contains ("Fx")) << description.category;
     EXPECT_EQ (description.numInputChannels, 2);

@@ -284,16 +284,17 @@ TEST (FactoryPresets, ResourceLookups)
     EXPECT_EQ (tw::presetResources::getResourceOriginalFilename (nullptr), nullptr);
 }
 
-TEST (FactoryPresets, ANewProcessorHoldsTheDefaultPreset)
+TEST (FactoryPresets, TheDefaultPresetIsTarnwellMachine)
 {
     tw::test::TemporaryHome home;
     TarnwellAudioProcessor processor;
+    tw::applyDefaultPreset (processor);
 
     EXPECT_EQ (processor.getPresetName(), "Tarnwell Machine");
     EXPECT_EQ (processor.getPresetCategory(), "Rhythmic");
     EXPECT_EQ (processor.getPresetPack(), "");
     EXPECT_EQ (processor.stateGeneration.load(), 2);
-    EXPECT_EQ (TarnwellAudioProcessor::defaultPresetFileName, "Tarnwell Machine.twpreset");
+    EXPECT_EQ (tw::defaultPresetFileName, "Tarnwell Machine.twpreset");
     EXPECT_EQ (processor.getChainOrder(), tw::defaultChainOrder());
 
     for (int e = 0; e < tw::numEffects; ++e)

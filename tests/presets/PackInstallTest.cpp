@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "presets/PresetPacks.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryHome.h"
@@ -383,7 +384,7 @@ TEST_F (PackInstall, TheLargestPresetItInstallsLoadsAndOneByteMoreIsSkipped)
     EXPECT_EQ (installed.getSize(), (juce::int64) cap);
 
     TarnwellAudioProcessor processor;
-    EXPECT_TRUE (processor.loadPresetFile (installed)) << "the preset reader takes what the installer writes";
+    EXPECT_TRUE (tw::loadPresetFile (processor, installed)) << "the preset reader takes what the installer writes";
     EXPECT_EQ (processor.getPresetName(), "Big");
 
     // One byte more: skipped, and the preset installed before stays as it was.
@@ -443,29 +444,18 @@ TEST_F (PackInstall, FilesThatAreNoArchiveReportSo)
     }
 }
 
-TEST_F (PackInstall, MessageBoxesTellTheOutcome)
+TEST_F (PackInstall, TheReportTellsTheOutcome)
 {
-    juce::Component owner;
-    std::vector<juce::MessageBoxOptions> shown;
-    const auto capture = [&] (const juce::MessageBoxOptions& o)
-    {
-        shown.push_back (o);
-    };
+    const auto installed = tw::installPackIntoPresetsFolder (writePack ("One.twpack", { { "Gates/A.twpreset", bytesOf (presetText) } }));
+    EXPECT_TRUE (installed.installed);
+    EXPECT_EQ (installed.title, "Preset pack installed");
+    EXPECT_EQ (installed.message, "One: 1 presets.\n\nYou'll find them in the preset menu, under PRESET PACKS.");
+    EXPECT_TRUE (packsFolder().getChildFile ("One/Gates/A.twpreset").existsAsFile());
 
-    tw::installPackWithMessage (&owner, writePack ("One.twpack", { { "Gates/A.twpreset", bytesOf (presetText) } }), capture);
-    tw::installPackWithMessage (&owner, writePack ("x.twpack", bytesOf ("hello")), capture);
-
-    ASSERT_EQ (shown.size(), 2u);
-    EXPECT_EQ (shown[0].getTitle(), "Preset pack installed");
-    EXPECT_EQ (shown[0].getMessage(), "One: 1 presets.\n\nYou'll find them in the preset menu, under PRESET PACKS.");
-    EXPECT_EQ (shown[0].getIconType(), juce::MessageBoxIconType::InfoIcon);
-    EXPECT_EQ (shown[0].getAssociatedComponent(), &owner);
-    EXPECT_EQ (shown[0].getButtonText (0), "OK");
-
-    EXPECT_EQ (shown[1].getTitle(), "Install preset pack");
-    EXPECT_EQ (shown[1].getMessage(),
-               "Tarnwell could not install x.twpack.\n\nThis file isn't a Tarnwell preset pack (.twpack).");
-    EXPECT_EQ (shown[1].getIconType(), juce::MessageBoxIconType::WarningIcon);
+    const auto refused = tw::installPackIntoPresetsFolder (writePack ("x.twpack", bytesOf ("hello")));
+    EXPECT_FALSE (refused.installed);
+    EXPECT_EQ (refused.title, "Install preset pack");
+    EXPECT_EQ (refused.message, "Tarnwell could not install x.twpack.\n\nThis file isn't a Tarnwell preset pack (.twpack).");
 }
 
 TEST_F (PackInstall, ReinstallingMergesIntoTheSameFolder)

@@ -1,6 +1,7 @@
 #include "presets/PatchGenerator.h"
-#include "core/PluginProcessor.h"
-#include "presets/PresetApply.h"
+#include "core/StateProperties.h"
+#include "plugin/TarnwellPlugin.h"
+#include "presets/PresetOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -106,12 +107,12 @@ protected:
         return PatchState::of (processor);
     }
 
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
 };
 
 TEST_F (PatchGenerator, OneSeedGivesOnePatch)
 {
-    TarnwellAudioProcessor other;
+    TarnwellPlugin other;
 
     for (int seed : { 1, 42, 9001 })
     {
@@ -273,7 +274,7 @@ TEST_F (PatchGenerator, RandomLeavesALockedOutputGainAlone)
 
 TEST_F (PatchGenerator, MutateOnInitOnlyMarksTheName)
 {
-    processor.resetToInit();
+    resetToInit (processor);
     const auto before = PatchState::of (processor);
 
     for (int seed = 0; seed < 50; ++seed)
@@ -395,7 +396,7 @@ TEST_F (PatchGenerator, MutateStaysCloseToItsSource)
 
 TEST_F (PatchGenerator, LfoRatesStayWithinTheirChoices)
 {
-    processor.resetToInit();
+    resetToInit (processor);
     processor.setParameterValue (routeParam (0, routeSource), 2.0f); // Mod 2 feeds a route
     processor.setParameterValue (modParam (1, modMode), 0.0f);
 
@@ -414,7 +415,7 @@ TEST_F (PatchGenerator, LfoRatesStayWithinTheirChoices)
 
 TEST_F (PatchGenerator, AGridRowIsNeverEmptied)
 {
-    processor.resetToInit();
+    resetToInit (processor);
 
     for (int seed = 0; seed < 300; ++seed)
     {

@@ -1,8 +1,9 @@
 #include "presets/PresetList.h"
-#include "core/PluginProcessor.h"
+#include "core/StateProperties.h"
+#include "plugin/TarnwellPlugin.h"
 #include "presets/Favourites.h"
-#include "presets/PresetApply.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ protected:
     }
 
     TemporaryHome home;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
 };
 
 TEST_F (PresetList, NamesSortNaturallyWithoutCaseAndAlwaysTheSameWay)
@@ -151,7 +152,7 @@ TEST_F (PresetList, ASavedPresetIsFoundAgainWhateverItsName)
         tw::getFavouritesFile().deleteFile();
         addPreset ("Gates/Before.twpreset");
         addPreset ("Packs/P/User/After.twpreset");
-        ASSERT_TRUE (processor.savePreset (name, "User")) << name;
+        ASSERT_TRUE (tw::savePreset (processor, name, "User")) << name;
 
         const auto list = tw::buildPresetList();
         ASSERT_EQ (list.size(), 3u);
@@ -170,7 +171,7 @@ TEST_F (PresetList, ASavedPresetIsFoundAgainWhateverItsName)
         // The arrows go to its neighbours, not to the ends of the list.
         tw::stepPreset (processor, +1);
         EXPECT_EQ (processor.getPresetName(), "After") << name;
-        ASSERT_TRUE (processor.loadPresetFile (file));
+        ASSERT_TRUE (tw::loadPresetFile (processor, file));
         EXPECT_EQ (processor.getPresetName(), name);
         tw::stepPreset (processor, -1);
         EXPECT_EQ (processor.getPresetName(), "Before") << name;

@@ -1,4 +1,5 @@
-#include "core/PluginProcessor.h"
+#include "presets/PresetOperations.h"
+#include "plugin/TarnwellPlugin.h"
 #include "presets/PresetFiles.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryHome.h"
@@ -64,7 +65,7 @@ protected:
     juce::String property (const char* name) const { return processor.getStateProperty (name).toString(); }
 
     tw::test::TemporaryHome home;
-    TarnwellAudioProcessor processor;
+    TarnwellPlugin processor;
 };
 
 //==============================================================================
@@ -75,7 +76,7 @@ TEST_F (PresetOperations, SavingWritesTheStateIntoTheCategoryFolder)
     processor.setParameterLocked (tw::P::mix, true);
     setPlain (tw::P::filter_cutoff, 1234.0f);
 
-    ASSERT_TRUE (processor.savePreset ("Beat 1", "Glitch"));
+    ASSERT_TRUE (tw::savePreset (processor, "Beat 1", "Glitch"));
 
     const auto file = presets().getChildFile ("Glitch/Beat 1.twpreset");
     ASSERT_TRUE (file.existsAsFile());
@@ -105,7 +106,7 @@ TEST_F (PresetOperations, SavingWritesTheStateIntoTheCategoryFolder)
 
 TEST_F (PresetOperations, SavingKeepsTheNameWhenTheFileNameLosesCharacters)
 {
-    ASSERT_TRUE (processor.savePreset ("A/B: C?", "User"));
+    ASSERT_TRUE (tw::savePreset (processor, "A/B: C?", "User"));
 
     const auto file = presets().getChildFile ("User/AB C.twpreset");
     ASSERT_TRUE (file.existsAsFile());
@@ -115,9 +116,9 @@ TEST_F (PresetOperations, SavingKeepsTheNameWhenTheFileNameLosesCharacters)
 TEST_F (PresetOperations, SavingUnderAnExistingNameReplacesThatPreset)
 {
     setPlain (tw::P::drive_amount, 10.0f);
-    ASSERT_TRUE (processor.savePreset ("Same", "Gates"));
+    ASSERT_TRUE (tw::savePreset (processor, "Same", "Gates"));
     setPlain (tw::P::drive_amount, 77.0f);
-    ASSERT_TRUE (processor.savePreset ("Same", "Gates"));
+    ASSERT_TRUE (tw::savePreset (processor, "Same", "Gates"));
 
     const auto xml = juce::parseXML (presets().getChildFile ("Gates/Same.twpreset"));
     EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "drive_amount")->getDoubleAttribute ("value"), 77.0f);
@@ -144,7 +145,7 @@ TEST_F (PresetOperations, UnsafeNamesAndUnknownCategoriesAreRefused)
     const auto nameBefore = processor.getPresetName();
 
     for (const auto& [name, category] : refused)
-        EXPECT_FALSE (processor.savePreset (name, category)) << name << " in " << category;
+        EXPECT_FALSE (tw::savePreset (processor, name, category)) << name << " in " << category;
 
     EXPECT_EQ (processor.getPresetName(), nameBefore);
     EXPECT_FALSE (presets().exists());
@@ -158,7 +159,7 @@ TEST_F (PresetOperations, AFailedSaveReportsFailureAndChangesNothing)
     ASSERT_TRUE (presets().getChildFile ("Space/Blocked.twpreset").createDirectory());
     const auto nameBefore = processor.getPresetName();
 
-    EXPECT_FALSE (processor.savePreset ("Blocked", "Space"));
+    EXPECT_FALSE (tw::savePreset (processor, "Blocked", "Space"));
     EXPECT_EQ (processor.getPresetName(), nameBefore);
     EXPECT_EQ (processor.getPresetCategory(), "Rhythmic");
     EXPECT_TRUE (presets().getChildFile ("Space/Blocked.twpreset").isDirectory());
@@ -169,7 +170,7 @@ TEST_F (PresetOperations, NoPresetIsSavedWithoutAnApplicationDataFolder)
     bool saved = true;
     {
         const tw::test::ScopedApplicationDataRoot noApplicationData ("");
-        saved = processor.savePreset ("Root", "User");
+        saved = tw::savePreset (processor, "Root", "User");
     }
 
     EXPECT_FALSE (saved);
@@ -201,7 +202,7 @@ TEST_F (PresetOperations, LoadingRepairsValuesItCannotUse)
                                    "loose text"
                                    "</Tarnwell>");
 
-    ASSERT_TRUE (processor.loadPresetFile (file));
+    ASSERT_TRUE (tw::loadPresetFile (processor, file));
 
     EXPECT_FLOAT_EQ (plain (tw::P::filter_cutoff), 1000.0f); // nan: default
     EXPECT_FLOAT_EQ (plain (tw::P::delay_feedback), 40.0f);  // too large for a float: default
@@ -226,7 +227,7 @@ TEST_F (PresetOperations, AnEmptyPresetGivesDefaultsAndUntitled)
     processor.setChainOrder ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
     processor.setGridEntry (tw::fxStutter, { 0x00ff, true });
 
-    ASSERT_TRUE (processor.loadPresetFile (writePreset ("Gates/Empty.twpreset", "<Tarnwell/>")));
+    ASSERT_TRUE (tw::loadPresetFile (processor, writePreset ("Gates/Empty.twpreset", "<Tarnwell/>")));
 
     for (int i = 0; i < tw::numParams; ++i)
         EXPECT_FLOAT_EQ (plain (i), tw::getParamSpecs()[(size_t) i].defaultValue) << tw::getParamSpecs()[(size_t) i].id;
@@ -243,9 +244,9 @@ TEST_F (PresetOperations, AnEmptyPresetGivesDefaultsAndUntitled)
 
 TEST_F (PresetOperations, ChainOrderAndGridComeFromThePreset)
 {
-    ASSERT_TRUE (processor.loadPresetFile (writePreset ("Space/Order.twpreset",
-                                                        "<Tarnwell chainOrder=\"6,8,9,0,3,2,5,1,4,7\""
-                                                        " grid=\"0:0,0:0,0:0,0:0,0:0,0:0,49152:1,0:0,256:1,0:0\"/>")));
+    ASSERT_TRUE (tw::loadPresetFile (processor, writePreset ("Space/Order.twpreset",
+                                                             "<Tarnwell chainOrder=\"6,8,9,0,3,2,5,1,4,7\""
+                                                             " grid=\"0:0,0:0,0:0,0:0,0:0,0:0,49152:1,0:0,256:1,0:0\"/>")));
 
     const tw::ChainOrder expected { 6, 8, 9, 0, 3, 2, 5, 1, 4, 7 };
     EXPECT_EQ (processor.getChainOrder(), expected);
@@ -260,19 +261,19 @@ TEST_F (PresetOperations, FilesThatAreNotPresetsAreRefused)
     const auto generation = processor.stateGeneration.load();
     const auto name = processor.getPresetName();
 
-    EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Wrong.twpreset", "<PRESET presetName=\"Wrong\"/>")));
-    EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Text.twpreset", "not xml at all")));
-    EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Empty.twpreset", "")));
-    EXPECT_FALSE (processor.loadPresetFile (writePreset ("Gates/Entities.twpreset",
-                                                         "<!DOCTYPE Tarnwell [<!ENTITY a \"aaaa\">]><Tarnwell presetName=\"&a;\"/>")));
-    EXPECT_FALSE (processor.loadPresetFile (presets().getChildFile ("Gates/Missing.twpreset")));
-    EXPECT_FALSE (processor.loadPresetFile (presets().getChildFile ("Gates")));
-    EXPECT_FALSE (processor.loadPresetFile (juce::File()));
+    EXPECT_FALSE (tw::loadPresetFile (processor, writePreset ("Gates/Wrong.twpreset", "<PRESET presetName=\"Wrong\"/>")));
+    EXPECT_FALSE (tw::loadPresetFile (processor, writePreset ("Gates/Text.twpreset", "not xml at all")));
+    EXPECT_FALSE (tw::loadPresetFile (processor, writePreset ("Gates/Empty.twpreset", "")));
+    EXPECT_FALSE (tw::loadPresetFile (processor, writePreset ("Gates/Entities.twpreset",
+                                                              "<!DOCTYPE Tarnwell [<!ENTITY a \"aaaa\">]><Tarnwell presetName=\"&a;\"/>")));
+    EXPECT_FALSE (tw::loadPresetFile (processor, presets().getChildFile ("Gates/Missing.twpreset")));
+    EXPECT_FALSE (tw::loadPresetFile (processor, presets().getChildFile ("Gates")));
+    EXPECT_FALSE (tw::loadPresetFile (processor, juce::File()));
 
     EXPECT_EQ (processor.stateGeneration.load(), generation);
     EXPECT_EQ (processor.getPresetName(), name);
 
-    EXPECT_TRUE (processor.loadPresetFile (writePreset ("Gates/Caps.twpreset", "<TARNWELL presetName=\"Caps\"/>")));
+    EXPECT_TRUE (tw::loadPresetFile (processor, writePreset ("Gates/Caps.twpreset", "<TARNWELL presetName=\"Caps\"/>")));
     EXPECT_EQ (processor.getPresetName(), "Caps");
 }
 
@@ -284,7 +285,7 @@ TEST_F (PresetOperations, APresetCannotPullInOtherFiles)
     const auto file = writePreset ("Gates/Entity.twpreset",
                                    "<?xml version=\"1.0\"?>\n<!DOCTYPE Tarnwell [<!ENTITY x SYSTEM \""
                                        + secret.getFullPathName() + "\">]>\n<Tarnwell presetName=\"&x;\"/>");
-    processor.loadPresetFile (file);
+    tw::loadPresetFile (processor, file);
 
     EXPECT_FALSE (processor.getPresetName().contains ("hidden"));
 }
@@ -293,33 +294,33 @@ TEST_F (PresetOperations, ThePackComesFromWhereTheFileLies)
 {
     const auto text = juce::String ("<Tarnwell presetName=\"X\" presetPack=\"Inside\"/>");
 
-    ASSERT_TRUE (processor.loadPresetFile (writePreset ("Packs/Club Pack/Glitch/X.twpreset", text)));
+    ASSERT_TRUE (tw::loadPresetFile (processor, writePreset ("Packs/Club Pack/Glitch/X.twpreset", text)));
     EXPECT_EQ (processor.getPresetPack(), "Club Pack");
 
-    ASSERT_TRUE (processor.loadPresetFile (writePreset ("Glitch/X.twpreset", text)));
+    ASSERT_TRUE (tw::loadPresetFile (processor, writePreset ("Glitch/X.twpreset", text)));
     EXPECT_EQ (processor.getPresetPack(), "");
 
-    ASSERT_TRUE (processor.loadPresetFile (writePreset ("Packs/Club Pack/X.twpreset", text)));
+    ASSERT_TRUE (tw::loadPresetFile (processor, writePreset ("Packs/Club Pack/X.twpreset", text)));
     EXPECT_EQ (processor.getPresetPack(), "");
 
     const auto outside = home.getFolder().getChildFile ("Packs/Other/Glitch/X.twpreset");
     ASSERT_TRUE (outside.getParentDirectory().createDirectory() && outside.replaceWithText (text));
-    ASSERT_TRUE (processor.loadPresetFile (outside));
+    ASSERT_TRUE (tw::loadPresetFile (processor, outside));
     EXPECT_EQ (processor.getPresetPack(), "");
 }
 
 TEST_F (PresetOperations, SavingAPackPresetKeepsItsPackInTheFileOnly)
 {
-    ASSERT_TRUE (processor.loadPresetFile (writePreset ("Packs/Club Pack/Glitch/X.twpreset", "<Tarnwell presetName=\"X\"/>")));
+    ASSERT_TRUE (tw::loadPresetFile (processor, writePreset ("Packs/Club Pack/Glitch/X.twpreset", "<Tarnwell presetName=\"X\"/>")));
     ASSERT_EQ (processor.getPresetPack(), "Club Pack");
 
-    ASSERT_TRUE (processor.savePreset ("Mine", "User"));
+    ASSERT_TRUE (tw::savePreset (processor, "Mine", "User"));
     EXPECT_EQ (processor.getPresetPack(), "");
 
     const auto file = presets().getChildFile ("User/Mine.twpreset");
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("presetPack"), "Club Pack");
 
-    ASSERT_TRUE (processor.loadPresetFile (file));
+    ASSERT_TRUE (tw::loadPresetFile (processor, file));
     EXPECT_EQ (processor.getPresetPack(), "");
 }
 
@@ -328,19 +329,19 @@ TEST_F (PresetOperations, EveryApplyRaisesTheGenerationByTwo)
     auto generation = processor.stateGeneration.load();
     const auto file = writePreset ("Gates/G.twpreset", "<Tarnwell/>");
 
-    ASSERT_TRUE (processor.loadPresetFile (file));
+    ASSERT_TRUE (tw::loadPresetFile (processor, file));
     EXPECT_EQ (processor.stateGeneration.load(), generation + 2);
 
-    processor.resetToInit();
+    tw::resetToInit (processor);
     EXPECT_EQ (processor.stateGeneration.load(), generation + 4);
 
-    ASSERT_TRUE (processor.savePreset ("S", "User"));
+    ASSERT_TRUE (tw::savePreset (processor, "S", "User"));
     EXPECT_EQ (processor.stateGeneration.load(), generation + 4); // saving changes no sound
 }
 
 TEST_F (PresetOperations, InitSwitchesEverythingOff)
 {
-    processor.resetToInit();
+    tw::resetToInit (processor);
 
     for (int i = 0; i < tw::numParams; ++i)
         EXPECT_FLOAT_EQ (plain (i), tw::getParamSpecs()[(size_t) i].defaultValue) << tw::getParamSpecs()[(size_t) i].id;
@@ -358,16 +359,16 @@ TEST_F (PresetOperations, OutsideFilesThatCouldHangOrCrashAreRefused)
 
     // 300,000 elements inside each other: JUCE's parser would overflow the stack.
     const auto deep = writePreset ("Gates/Deep.twpreset", "<Tarnwell>" + juce::String::repeatedString ("<a>", 300000));
-    EXPECT_FALSE (processor.loadPresetFile (deep));
+    EXPECT_FALSE (tw::loadPresetFile (processor, deep));
 
 #if JUCE_LINUX
     const auto pipe = presets().getChildFile ("Gates/Pipe.twpreset");
     ASSERT_TRUE (tw::test::makeNamedPipe (pipe));
-    EXPECT_FALSE (processor.loadPresetFile (pipe)); // at once: nobody will ever write to it
+    EXPECT_FALSE (tw::loadPresetFile (processor, pipe)); // at once: nobody will ever write to it
 
     const auto zeros = presets().getChildFile ("Gates/Zeros.twpreset");
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeros, true));
-    EXPECT_FALSE (processor.loadPresetFile (zeros));
+    EXPECT_FALSE (tw::loadPresetFile (processor, zeros));
 #endif
 
     EXPECT_EQ (processor.stateGeneration.load(), generation);
@@ -377,7 +378,7 @@ TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)
 {
     // Windows opens a device for these, superscript digits included.
     for (const auto* name : { "CON", "aux.x", "COM1", "lpt9", "COM\xc2\xb9", "LPT\xc2\xb2", "com\xc2\xb3 " })
-        EXPECT_FALSE (processor.savePreset (juce::String (juce::CharPointer_UTF8 (name)), "User")) << name;
+        EXPECT_FALSE (tw::savePreset (processor, juce::String (juce::CharPointer_UTF8 (name)), "User")) << name;
 
     EXPECT_FALSE (presets().getChildFile ("User").exists());
 
@@ -385,15 +386,15 @@ TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)
     // 64 four-byte characters fit the name limit but not 255 bytes: the file
     // name is shortened, the preset keeps its whole name.
     const auto longName = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")), 64);
-    ASSERT_TRUE (processor.savePreset (longName, "User"));
+    ASSERT_TRUE (tw::savePreset (processor, longName, "User"));
 
     const auto files = presets().getChildFile ("User").findChildFiles (juce::File::findFiles, false);
     ASSERT_EQ (files.size(), 1);
     EXPECT_LE (files[0].getFileName().getNumBytesAsUTF8(), 255u);
     EXPECT_TRUE (files[0].getFileName().endsWith (".twpreset"));
 
-    processor.resetToInit();
-    ASSERT_TRUE (processor.loadPresetFile (files[0]));
+    tw::resetToInit (processor);
+    ASSERT_TRUE (tw::loadPresetFile (processor, files[0]));
     EXPECT_EQ (processor.getPresetName(), longName);
 #endif
 }
@@ -402,7 +403,7 @@ TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)
 TEST_F (PresetOperations, ASaveCutShortFailsAndKeepsTheOldPreset)
 {
     setPlain (tw::P::drive_amount, 10.0f);
-    ASSERT_TRUE (processor.savePreset ("Same", "Gates"));
+    ASSERT_TRUE (tw::savePreset (processor, "Same", "Gates"));
     const auto file = presets().getChildFile ("Gates/Same.twpreset");
     const auto before = file.loadFileAsString();
 
@@ -411,13 +412,13 @@ TEST_F (PresetOperations, ASaveCutShortFailsAndKeepsTheOldPreset)
     {
         tw::test::ScopedFileSizeLimit limit (4096); // a preset is about 11 KB
         ASSERT_TRUE (limit.isApplied());
-        saved = processor.savePreset ("Same", "Gates");
+        saved = tw::savePreset (processor, "Same", "Gates");
     }
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
-    EXPECT_TRUE (processor.loadPresetFile (file));
+    EXPECT_TRUE (tw::loadPresetFile (processor, file));
     EXPECT_FLOAT_EQ (plain (tw::P::drive_amount), 10.0f);
 }
 #endif
@@ -464,7 +465,7 @@ TEST_F (PresetOperations, LockedParametersKeepTheirValueAndGetNoGesture)
 
     {
         GestureCounter gestures (processor);
-        ASSERT_TRUE (processor.loadPresetFile (file));
+        ASSERT_TRUE (tw::loadPresetFile (processor, file));
 
         EXPECT_FLOAT_EQ (plain (tw::P::mix), 40.0f);
         EXPECT_FLOAT_EQ (plain (tw::P::output_gain), 3.0f);
@@ -480,7 +481,7 @@ TEST_F (PresetOperations, LockedParametersKeepTheirValueAndGetNoGesture)
 
     {
         GestureCounter gestures (processor);
-        processor.resetToInit();
+        tw::resetToInit (processor);
 
         EXPECT_FLOAT_EQ (plain (tw::P::mix), 40.0f);
         EXPECT_FLOAT_EQ (plain (tw::P::output_gain), 0.0f);

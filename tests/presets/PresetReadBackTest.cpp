@@ -4,6 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "core/StateProperties.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,14 @@ TEST_F (PresetReadBack, APresetWhoseBulkIsOnePropertyLoadsHeldToItsShape)
     for (const auto& [name, stored, kept] : cases)
     {
         const auto file = writePreset ("User/Big.twpreset", "<Tarnwell " + juce::String (name) + "=\"" + stored + "\"/>");
-        ASSERT_TRUE (processor.loadPresetFile (file)) << name;
+        ASSERT_TRUE (tw::loadPresetFile (processor, file)) << name;
         EXPECT_EQ (property (name), kept) << name;
 
         // A preset saved from that state is small and loads again.
-        ASSERT_TRUE (processor.savePreset ("Saved", "User")) << name;
+        ASSERT_TRUE (tw::savePreset (processor, "Saved", "User")) << name;
         const auto saved = tw::getPresetSaveFile ("Saved", "User");
         EXPECT_LT (saved.getSize(), 64 * 1024) << name;
-        EXPECT_TRUE (processor.loadPresetFile (saved)) << name;
+        EXPECT_TRUE (tw::loadPresetFile (processor, saved)) << name;
     }
 }
 
@@ -64,12 +65,12 @@ TEST_F (PresetReadBack, TheLargestPresetItSavesLoadsBack)
     for (auto* parameter : processor.parameterObjects)
         parameter->setValueNotifyingHost (1.0f / 3.0f);
 
-    ASSERT_TRUE (processor.savePreset (name, "Transitions"));
+    ASSERT_TRUE (tw::savePreset (processor, name, "Transitions"));
     const auto file = tw::getPresetSaveFile (name, "Transitions");
     EXPECT_LT (file.getSize(), (juce::int64) tw::presetXmlLimits().maxBytes / 16) << "far inside what the reader takes";
 
-    processor.resetToInit();
-    ASSERT_TRUE (processor.loadPresetFile (file));
+    tw::resetToInit (processor);
+    ASSERT_TRUE (tw::loadPresetFile (processor, file));
     EXPECT_EQ (processor.getPresetName(), name);
     EXPECT_EQ (processor.getPresetCategory(), "Transitions");
     EXPECT_EQ (processor.getChainOrder(), (tw::ChainOrder { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 }));
@@ -86,13 +87,13 @@ TEST_F (PresetReadBack, AtItsCapAPresetLoadsAndOneByteMoreIsRefused)
     const auto cap = tw::presetXmlLimits().maxBytes;
 
     const auto atCap = writePreset ("User/At cap.twpreset", ofBytes (cap));
-    ASSERT_TRUE (processor.loadPresetFile (atCap));
+    ASSERT_TRUE (tw::loadPresetFile (processor, atCap));
     EXPECT_EQ (processor.getPresetName(), "Big");
 
-    processor.resetToInit();
+    tw::resetToInit (processor);
     const auto generation = processor.stateGeneration.load();
     const auto over = writePreset ("User/Over.twpreset", ofBytes (cap + 1));
-    EXPECT_FALSE (processor.loadPresetFile (over));
+    EXPECT_FALSE (tw::loadPresetFile (processor, over));
     EXPECT_EQ (processor.stateGeneration.load(), generation);
     EXPECT_EQ (processor.getPresetName(), "Init");
     EXPECT_EQ (over.getSize(), (juce::int64) cap + 1);

@@ -216,7 +216,7 @@ TEST (RealTime, AFullPatchProcessesWithoutTouchingTheHeapThroughEveryKindOfChang
 
     juce::MemoryBlock otherPreset;
     {
-        TarnwellAudioProcessor fresh;
+        TarnwellPlugin fresh;
         fresh.getStateInformation (otherPreset);
     }
 

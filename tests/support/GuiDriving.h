@@ -34,6 +34,22 @@ inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs
     return condition();
 }
 
+/** The first component of a type among a component's children, theirs, and so on down. */
+template <typename ComponentType>
+ComponentType* findDescendant (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<ComponentType*> (child))
+            return typed;
+
+        if (auto* found = findDescendant<ComponentType> (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
 /** The modal component on top, as the given type, or null. */
 template <typename Type>
 Type* currentModal()

@@ -1,5 +1,4 @@
-#include "LocalHttpServer.h"
-#include "core/PluginProcessor.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/UpdateChecker.h"
 
@@ -374,26 +373,6 @@ namespace
         EXPECT_TRUE (watcher.expired());
 
         EXPECT_NE (Checker::getShared(), nullptr);
-    }
-
-    TEST (SharedChecker, ProcessorsShareTheCheckerAndItGoesWithTheLast)
-    {
-        test::TemporaryHome home;
-        std::weak_ptr<Checker> watcher;
-
-        {
-            auto a = std::make_unique<TarnwellAudioProcessor>();
-            auto b = std::make_unique<TarnwellAudioProcessor>();
-            ASSERT_NE (a->updateChecker, nullptr);
-            EXPECT_EQ (a->updateChecker, b->updateChecker);
-            EXPECT_FALSE (a->updateChecker->isThreadRunning()); // a processor starts no check
-            watcher = a->updateChecker;
-
-            a.reset();
-            EXPECT_FALSE (watcher.expired());
-        }
-
-        EXPECT_TRUE (watcher.expired());
     }
 } // namespace
 } // namespace tw::updates

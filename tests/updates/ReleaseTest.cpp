@@ -182,9 +182,10 @@ namespace
         }
     }
 
-    TEST (Versions, CurrentVersion)
+    TEST (Versions, CurrentVersionIsTheBuildsAndComparable)
     {
-        EXPECT_EQ (currentVersion(), "1.0.2");
+        EXPECT_EQ (currentVersion(), JucePlugin_VersionString);
+        EXPECT_TRUE (isValidVersion (currentVersion())) << "the update checks compare it with the releases";
     }
 
     //==============================================================================
@@ -197,6 +198,7 @@ namespace
             bool expected;
         };
 
+        constexpr auto current = "1.0.2";
         const Case cases[] = {
             { "1.0.3", "1.0.3", false },
             { "1.0.4", "1.0.3", true },
@@ -215,7 +217,7 @@ namespace
         for (const auto& c : cases)
         {
             const Release release { c.version, page, {}, {} };
-            EXPECT_EQ (release.isNewerThan (currentVersion(), c.skipped), c.expected) << c.version << " skipped " << c.skipped;
+            EXPECT_EQ (release.isNewerThan (current, c.skipped), c.expected) << c.version << " skipped " << c.skipped;
         }
     }
 

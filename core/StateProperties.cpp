@@ -3,8 +3,6 @@
 #include "core/ChainState.h"
 #include "core/OutsideNumber.h"
 #include "core/Parameters.h"
-#include "presets/PresetFiles.h"
-#include "presets/PresetNames.h"
 
 #include <cmath>
 
@@ -34,6 +32,18 @@ namespace
         return juce::String (number >= 0.0 && number <= (double) allEffects ? (int) number : 0);
     }
 } // namespace
+
+const juce::StringArray& getPresetCategories()
+{
+    static const juce::StringArray categories { "Gates", "Rhythmic", "Glitch", "Lo-Fi",
+                                                "Space", "Textures", "Transitions", "User" };
+    return categories;
+}
+
+bool isPresetCategory (const juce::String& category)
+{
+    return getPresetCategories().contains (category); // exact, case-sensitive
+}
 
 std::optional<juce::String> shapeStateProperty (const juce::Identifier& property, const juce::String& stored)
 {

@@ -22,6 +22,19 @@ namespace presetProperty
     inline const juce::Identifier folded { "folded" };
 } // namespace presetProperty
 
+/** The longest preset or pack name, in characters, that the state holds: it
+    has to fit the preset bar and, as a file name inside a pack folder, stay
+    well within Windows' path limit. Names given by the user are held to it
+    when made (presets/PresetNames.h) and names read from outside when read. */
+constexpr int maxNameLength = 64;
+
+/** The eight preset categories in menu order, "Gates" to "User": the values
+    presetCategory takes besides empty. Any thread. */
+const juce::StringArray& getPresetCategories();
+
+/** True when the text is exactly one of getPresetCategories(). */
+bool isPresetCategory (const juce::String& category);
+
 /** Every root property the state defines: a restored state keeps these and nothing else. */
 inline const std::array<juce::Identifier, 8>& getStateProperties()
 {

@@ -36,18 +36,6 @@ juce::File getPresetsFolder()
     return programFolder == juce::File() ? juce::File() : programFolder.getChildFile ("Presets");
 }
 
-const juce::StringArray& getPresetCategories()
-{
-    static const juce::StringArray categories { "Gates", "Rhythmic", "Glitch", "Lo-Fi",
-                                                "Space", "Textures", "Transitions", "User" };
-    return categories;
-}
-
-bool isPresetCategory (const juce::String& category)
-{
-    return getPresetCategories().contains (category); // exact, case-sensitive
-}
-
 juce::String presetFileName (const juce::String& presetName)
 {
     const auto legalName = juce::File::createLegalFileName (presetName);

@@ -3,6 +3,7 @@
 #include "core/AtomicFileWrite.h"
 #include "core/OutsideXml.h"
 #include "core/ProgramDataFolder.h"
+#include "core/StateProperties.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,12 +16,6 @@ extern const char* const presetFileExtension;
     juce::File when there is no program folder. Any thread.
 */
 juce::File getPresetsFolder();
-
-/** The eight preset categories in menu order, "Gates" to "User". Any thread. */
-const juce::StringArray& getPresetCategories();
-
-/** True when the text is exactly one of getPresetCategories(). */
-bool isPresetCategory (const juce::String& category);
 
 /** The file name a preset of this name is stored under: its legal file name
     (JUCE's createLegalFileName) and ".twpreset", shortened to fit

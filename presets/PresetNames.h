@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/StateProperties.h"
+
 #include <juce_core/juce_core.h>
 
 // The one rule for the names a user gives presets and packs. Any thread.
 namespace tw
 {
-/** The longest preset or pack name, in characters: it has to fit the preset
-    bar and, as a file name inside a pack folder, stay well within Windows'
-    path limit. A state read from outside holds its names to it too. */
-constexpr int maxNameLength = 64;
-
 /** Why a name cannot name a preset or a pack, in words for the user; empty
     when it can. The name is judged as given (callers trim it first), and its
     file name as JUCE's createLegalFileName makes it:

@@ -12,6 +12,9 @@ namespace
 {
     juce::String lockedIds (const juce::String& stored)
     {
+        if (stored.length() <= maxLockedLength)
+            return stored;
+
         juce::StringArray lockable, ids;
 
         for (int i = 0; i < numBaseParams; ++i)

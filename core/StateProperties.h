@@ -28,6 +28,12 @@ namespace presetProperty
     when made (presets/PresetNames.h) and names read from outside when read. */
 constexpr int maxNameLength = 64;
 
+/** The longest `locked` text a state keeps as it was stored. The program
+    writes at most "mix,output_gain"; ids it does not know (locks of a later
+    version) ride along untouched up to this length, and a longer text keeps
+    only the ids this version can lock. */
+constexpr int maxLockedLength = 256;
+
 /** The eight preset categories in menu order, "Gates" to "User": the values
     presetCategory takes besides empty. Any thread. */
 const juce::StringArray& getPresetCategories();
@@ -52,7 +58,8 @@ inline const std::array<juce::Identifier, 8>& getStateProperties()
     - presetCategory: one of the categories, else empty;
     - chainOrder and grid: their fixed shape, read forgivingly as the chain
       and grid themselves read them (empty stays empty);
-    - locked: the lockable ids it names, each once, in its order;
+    - locked: as stored up to maxLockedLength characters, else the
+      lockable ids it names, each once, in its order;
     - folded: a mask of the ten effects (unreadable text gives 0);
     - uiScale: a number, or nothing when it is not finite.
     Any other property is not shaped: nothing. Any thread.

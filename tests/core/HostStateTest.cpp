@@ -519,8 +519,10 @@ TEST_F (HostState, EachPropertyIsHeldToTheShapeTheProgramWrites)
         { "chainOrder", repeated ("1,", 400000) + "1", "1,6,8,9,0,3,2,4,5,7" },
         { "grid", "5:1", "5:1,0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0" },
         { "grid", repeated ("65535:1,", 100000), repeated ("65535:1,", 9) + "65535:1" },
-        { "locked", "x,,MIX, mix,output_gain,mix", "output_gain,mix" },
+        { "locked", "x,,MIX, mix,output_gain,mix", "x,,MIX, mix,output_gain,mix" },
+        { "locked", repeated ("x", tw::maxLockedLength), repeated ("x", tw::maxLockedLength) },
         { "locked", repeated ("mix,", 200000), "mix" },
+        { "locked", repeated ("x,", tw::maxLockedLength) + "output_gain", "output_gain" },
         { "folded", "1023", "1023" },
         { "folded", "1024", "0" },
         { "folded", "2,5", "2" },
@@ -553,7 +555,7 @@ TEST_F (HostState, TheLargestStateItWritesIsReadBackWhole)
     stored.setAttribute ("presetName", juce::String::repeatedString ("\"", 5000));
     stored.setAttribute ("presetPack", juce::String::repeatedString ("&", 5000));
     stored.setAttribute ("presetCategory", "Transitions");
-    stored.setAttribute ("locked", "mix,output_gain");
+    stored.setAttribute ("locked", juce::String::repeatedString ("&", tw::maxLockedLength));
     stored.setAttribute ("folded", "1023");
     stored.setAttribute ("uiScale", "-1.2345678901234567e-300");
     stored.setAttribute ("chainOrder", "9,8,7,6,5,4,3,2,1,0");

@@ -75,7 +75,8 @@ std::unique_ptr<juce::XmlElement> rebuildHostState (const juce::XmlElement& stor
 
     for (const auto& property : getStateProperties())
         if (stored.hasAttribute (property.toString()))
-            state->setAttribute (property, stored.getStringAttribute (property.toString()));
+            if (const auto shaped = shapeStateProperty (property, stored.getStringAttribute (property.toString())))
+                state->setAttribute (property, *shaped);
 
     const auto elements = firstElementsById (stored);
     const auto& specs = getParamSpecs();

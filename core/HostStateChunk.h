@@ -34,7 +34,8 @@ std::unique_ptr<juce::XmlElement> parseHostStateChunk (const void* data, int siz
 
 /** The state to restore from a stored one, holding what the program uses and
     nothing else: the root tag stateType, the root properties of
-    getStateProperties() the stored state has, and exactly one PARAM per
+    getStateProperties() the stored state has, each in the shape the program
+    writes (shapeStateProperty), and exactly one PARAM per
     parameter in table order. Its value is the stored one (from the first
     element carrying the parameter's id), snapped and clamped to the
     parameter's range, or the table default when it is missing or not finite.

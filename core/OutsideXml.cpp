@@ -333,9 +333,14 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text, const XmlLimits& limits)
 {
-    if (text.getNumBytesAsUTF8() > limits.maxBytes || ! XmlChecker (text, limits).isAcceptable())
+    if (! isAcceptableOutsideXml (text, limits))
         return {};
 
     return juce::parseXML (text);
+}
+
+bool isAcceptableOutsideXml (const juce::String& text, const XmlLimits& limits)
+{
+    return text.getNumBytesAsUTF8() <= limits.maxBytes && XmlChecker (text, limits).isAcceptable();
 }
 } // namespace tw

@@ -37,4 +37,10 @@ struct XmlLimits
     to no character are all refused. Any thread.
 */
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text, const XmlLimits& limits = {});
+
+/** True when parseOutsideXml would take the text, judged in one pass without
+    building the document: a writer checks what it is about to write, so that
+    it never writes a file its own reader refuses. Any thread.
+*/
+bool isAcceptableOutsideXml (const juce::String& text, const XmlLimits& limits = {});
 } // namespace tw

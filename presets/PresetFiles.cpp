@@ -1,6 +1,8 @@
 #include "presets/PresetFiles.h"
 
 #include "core/OutsideFile.h"
+#include "core/StateProperties.h"
+#include "presets/PresetNames.h"
 
 namespace tw
 {
@@ -34,26 +36,18 @@ juce::File getPresetsFolder()
     return programFolder == juce::File() ? juce::File() : programFolder.getChildFile ("Presets");
 }
 
-const juce::StringArray& getPresetCategories()
+juce::String presetFileName (const juce::String& presetName)
 {
-    static const juce::StringArray categories { "Gates", "Rhythmic", "Glitch", "Lo-Fi",
-                                                "Space", "Textures", "Transitions", "User" };
-    return categories;
-}
-
-bool isPresetCategory (const juce::String& category)
-{
-    return getPresetCategories().contains (category); // exact, case-sensitive
+    const auto legalName = juce::File::createLegalFileName (presetName);
+    return legalName.isEmpty() ? juce::String() : fitFileName (legalName + presetFileExtension);
 }
 
 juce::File getPresetFileIn (const juce::File& folder, const juce::String& presetName)
 {
-    const auto legalName = juce::File::createLegalFileName (presetName);
-
-    if (legalName.isEmpty() || isWindowsDeviceName (legalName))
+    if (findNameProblem (presetName).isNotEmpty())
         return {};
 
-    return directChildOrNothing (folder, fitFileName (legalName + presetFileExtension));
+    return directChildOrNothing (folder, presetFileName (presetName));
 }
 
 juce::File getPresetSaveFile (const juce::String& presetName, const juce::String& category)
@@ -82,7 +76,12 @@ XmlLimits presetXmlLimits()
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
     const auto text = readOutsideText (file, presetXmlLimits().maxBytes);
-    return text.has_value() ? parsePresetXml (*text) : nullptr;
+    auto xml = text.has_value() ? parsePresetXml (*text) : nullptr;
+
+    if (xml != nullptr)
+        holdStatePropertiesToShape (*xml);
+
+    return xml;
 }
 
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)

@@ -3,6 +3,7 @@
 #include "core/AtomicFileWrite.h"
 #include "core/OutsideXml.h"
 #include "core/ProgramDataFolder.h"
+#include "core/StateProperties.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,26 +17,26 @@ extern const char* const presetFileExtension;
 */
 juce::File getPresetsFolder();
 
-/** The eight preset categories in menu order, "Gates" to "User". Any thread. */
-const juce::StringArray& getPresetCategories();
-
-/** True when the text is exactly one of getPresetCategories(). */
-bool isPresetCategory (const juce::String& category);
+/** The file name a preset of this name is stored under: its legal file name
+    (JUCE's createLegalFileName) and ".twpreset", shortened to fit
+    maxFileNameBytes. Saving and every lookup of the current preset use it, so
+    a preset is found again under whatever name it was saved with. Empty when
+    no legal character is left. Any thread.
+*/
+juce::String presetFileName (const juce::String& presetName);
 
 /** The file a preset of this name is stored in inside a folder:
-    folder/<createLegalFileName (name)>.twpreset.
+    folder/presetFileName (name).
 
-    The file name is shortened to fit maxFileNameBytes. Names are outside
-    input, so this returns an empty juce::File when the folder is empty or the
-    name is unsafe: its legal file name is empty, starts with "~" or ".", is a
-    Windows device name, or the result would lie anywhere but directly inside
-    the folder.
+    Names are outside input, so this returns an empty juce::File when the
+    folder is empty, the name breaks the name rule (findNameProblem), or the
+    result would lie anywhere but directly inside the folder.
 */
 juce::File getPresetFileIn (const juce::File& folder, const juce::String& presetName);
 
 /** Where a preset saved under this name and category is written:
-    Presets/<category>/<legal name>.twpreset. An empty juce::File when the
-    category is not one of the eight or the name is unsafe (see getPresetFileIn).
+    Presets/<category>/<presetFileName (name)>. An empty juce::File when the
+    category is not one of the eight or the name is refused (see getPresetFileIn).
 */
 juce::File getPresetSaveFile (const juce::String& presetName, const juce::String& category);
 
@@ -55,7 +56,9 @@ XmlLimits presetXmlLimits();
 
 /** Reads and parses a preset file, or a preset's text: null when it is not a
     regular file within the size limit, not valid text, or not one complete
-    XML document within presetXmlLimits(). The root tag is not checked.
+    XML document within presetXmlLimits(). The root tag is not checked. A file
+    read has its state properties held to the shapes the program writes
+    (holdStatePropertiesToShape), so a preset cannot grow the state.
     Message thread.
 */
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);

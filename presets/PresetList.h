@@ -35,11 +35,13 @@ bool compareFolderNames (const juce::File& a, const juce::File& b);
 /** The ".twpreset" files lying directly in a folder, sorted by name. */
 juce::Array<juce::File> findPresetFiles (const juce::File& folder);
 
-/** Scans the presets folder afresh. Message thread. */
+/** Scans the presets folder afresh, in time linear in what it holds (and
+    the sorting of each folder). Message thread. */
 PresetList buildPresetList();
 
-/** The entry whose file name, category and pack match the processor's current
-    preset exactly, or -1. Message thread.
+/** The entry whose category and pack match the processor's current preset
+    exactly and whose file name is the one presetFileName gives its name, or
+    -1. Message thread.
 */
 int findCurrentPresetIndex (const TarnwellAudioProcessor& processor, const PresetList& list);
 
@@ -66,7 +68,8 @@ namespace presetMenuIds
 
 /** The preset menu for a list: FAVORITES, Init, the categories, PRESET PACKS
     and the actions. The current preset is ticked, and so are the submenus that
-    hold it and the pack the processor's state names. Message thread.
+    hold it and the pack the processor's state names. Reads the favourites once
+    and passes over the list a fixed number of times. Message thread.
 */
 juce::PopupMenu buildPresetMenu (const TarnwellAudioProcessor& processor, const PresetList& list);
 

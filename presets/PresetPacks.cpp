@@ -2,6 +2,7 @@
 
 #include "core/OutsideFile.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetNames.h"
 
 #include <optional>
 
@@ -154,6 +155,18 @@ namespace
         return declared > limits.maxTotalBytes;
     }
 
+    /** The name rule, then what a folder name needs besides. */
+    juce::String findPackNameProblem (const juce::String& name)
+    {
+        if (const auto problem = findNameProblem (name); problem.isNotEmpty())
+            return problem;
+
+        if (name.getNumBytesAsUTF8() > (size_t) maxFileNameBytes)
+            return "The name is too long for a folder name.";
+
+        return isPortableName (name) ? juce::String() : "The name can't end with \".\" or hold \"..\".";
+    }
+
     juce::String successMessage (const juce::String& packName, int count)
     {
         return packName + ": " + juce::String (count) + " presets.\n\n"
@@ -202,9 +215,9 @@ int installPresetPack (const juce::File& packFile, const juce::File& presetsFold
     ReadBudget budget { limits.maxTotalBytes };
     packName = readPackName (zip, packFile, limits, budget);
 
-    if (! isPortableName (packName))
+    if (const auto problem = findPackNameProblem (packName); problem.isNotEmpty())
     {
-        error = noUsableNameError;
+        error = juce::String (noUsableNameError) + " " + problem;
         return 0;
     }
 

@@ -88,7 +88,8 @@ juce::String getMakerHomePage() { return "https://" + getMakerHost() + "/"; }
 
 bool isValidVersion (const juce::String& version)
 {
-    return version.isNotEmpty() && version.containsOnly ("0123456789.") && version.containsChar ('.');
+    return version.isNotEmpty() && version.length() <= maxVersionLength && version.containsOnly ("0123456789.")
+           && version.containsChar ('.');
 }
 
 bool isSafeLink (const juce::String& link)

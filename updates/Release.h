@@ -17,7 +17,12 @@ juce::String getMakerHost();
 /** "https://<maker host>/": opened when a release has no page of its own. */
 juce::String getMakerHomePage();
 
-/** Dotted numbers: only the characters "0123456789." with at least one ".". */
+/** The longest version the program takes: far more than a release number
+    needs, and short enough for the update banner and the settings file. */
+constexpr int maxVersionLength = 32;
+
+/** Dotted numbers: only the characters "0123456789." with at least one ".",
+    at most maxVersionLength of them. */
 bool isValidVersion (const juce::String& version);
 
 /** True for a link that may be handed to the system's browser launcher, which

@@ -70,8 +70,14 @@ bool writeSettings (std::initializer_list<std::pair<const char*, juce::String>> 
     for (const auto& [key, value] : settings)
         root->setAttribute (key, value);
 
+    // Never a file the next read would refuse: such a write is not made.
+    const auto text = root->toString();
+
+    if (! isAcceptableOutsideXml (text, settingsLimits()))
+        return false;
+
     // Through a temporary file, so a failed write leaves the old settings as they were.
-    return replaceFileAtomically (getSettingsFile(), root->toString());
+    return replaceFileAtomically (getSettingsFile(), text);
 }
 
 Release readStoredRelease()

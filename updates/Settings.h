@@ -30,7 +30,8 @@ juce::String readSetting (const juce::String& key, const juce::String& defaultVa
 /** Sets each (key, value) as an attribute, in order, and rewrites the file
     through a temporary file, so a failed write leaves the old file as it
     was. A file that is not a settings document is replaced, not merged.
-    Returns whether the file was written.
+    A file readSetting would refuse (too large) is never written. Returns
+    whether the file was written.
 */
 bool writeSettings (std::initializer_list<std::pair<const char*, juce::String>> settings);
 

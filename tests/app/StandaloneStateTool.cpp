@@ -5,6 +5,7 @@
 // with no audio device, as after a user chose none in its audio settings.
 // Returns 0 when the file was written.
 #include "core/StateProperties.h"
+#include "plugin/StandaloneSettings.h"
 #include "plugin/TarnwellPlugin.h"
 
 int main (int argc, char* argv[])
@@ -23,16 +24,7 @@ int main (int argc, char* argv[])
         processor.getStateInformation (state);
     }
 
-    // The options the standalone app stores its settings with.
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Tarnwell";
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-    options.folderName = "~/.config";
-#endif
-
-    juce::PropertiesFile settings (options);
+    juce::PropertiesFile settings (tw::getStandaloneSettingsOptions());
     settings.setValue ("filterState", state.toBase64Encoding());
 
     // JUCE's device manager opens no device for a setup that names none.

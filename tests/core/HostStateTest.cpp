@@ -1,3 +1,4 @@
+#include "core/HostStateChunk.h"
 #include "core/PluginProcessor.h"
 #include "core/StateProperties.h"
 #include "tests/core/ProcessorDriver.h"
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 
 namespace
@@ -229,12 +231,13 @@ TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
     // property on the message thread. Every saved chunk must be whole: the
     // chain order and grid as set, and the editor's counter only ever moving
     // forward (a restore puts back what was saved, never something older).
+    // The counter is the preset name, a text any number fits.
     tw::ChainOrder order { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
     processor.setChainOrder (order);
     processor.setGridEntry (tw::fxDelay, { 0x00ff, true });
     const auto chainText = processor.getStateProperty (tw::presetProperty::chainOrder);
     const auto gridText = processor.getStateProperty (tw::presetProperty::grid);
-    processor.setStateProperty ("folded", 0);
+    processor.setStateProperty (tw::presetProperty::name, "0");
 
     std::vector<int> savedCounters;
     std::atomic<bool> done { false };
@@ -247,10 +250,10 @@ TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
                                   const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 
                                   if (xml == nullptr || xml->getStringAttribute ("chainOrder") != chainText.toString()
-                                      || xml->getStringAttribute ("grid") != gridText.toString() || ! xml->hasAttribute ("folded"))
+                                      || xml->getStringAttribute ("grid") != gridText.toString() || ! xml->hasAttribute ("presetName"))
                                       savedCounters.push_back (-1);
                                   else
-                                      savedCounters.push_back (xml->getIntAttribute ("folded"));
+                                      savedCounters.push_back (xml->getIntAttribute ("presetName"));
 
                                   processor.setStateInformation (block.getData(), (int) block.getSize());
                               }
@@ -261,7 +264,7 @@ TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
     int written = 0;
 
     while (! done)
-        processor.setStateProperty ("folded", ++written);
+        processor.setStateProperty (tw::presetProperty::name, juce::String (++written));
 
     ASSERT_EQ (savedCounters.size(), 60u);
     EXPECT_GT (savedCounters.back(), savedCounters.front()) << "the writes overlapped the saves";
@@ -277,7 +280,7 @@ TEST_F (HostState, StateCallsFromAHostThreadDoNotTearRootProperties)
         }
     }
 
-    const auto finalCounter = (int) processor.getStateProperty ("folded");
+    const auto finalCounter = processor.getStateProperty (tw::presetProperty::name).toString().getIntValue();
     EXPECT_TRUE (finalCounter == written || finalCounter == savedCounters.back()) << finalCounter;
     EXPECT_EQ (processor.getChainOrder(), order);
     EXPECT_EQ (processor.getGridEntry (tw::fxDelay).pack(), (tw::GridEntry { 0x00ff, true }).pack());
@@ -483,6 +486,145 @@ TEST_F (HostState, EveryParameterReadsBackItsStoredValue)
     }
 
     EXPECT_EQ (processor.getParameterObject (tw::filter_on).getValue(), 1.0f);
+}
+
+//==============================================================================
+// What the program writes, it reads back: every property is held to the shape
+// the program itself gives it, so the state it writes stays far inside what
+// its reader accepts, whatever it was handed.
+
+TEST_F (HostState, EachPropertyIsHeldToTheShapeTheProgramWrites)
+{
+    const auto repeated = [] (const char* utf8, int times)
+    {
+        return juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 (utf8)), times);
+    };
+    const auto emoji = "\xf0\x9f\x98\x80";
+
+    struct Case
+    {
+        const char* property;
+        juce::String stored;
+        std::optional<juce::String> kept; // none: the property is left out
+    };
+
+    const Case cases[] = {
+        { "presetName", repeated ("n", 200000), repeated ("n", 64) },
+        { "presetName", repeated (emoji, 65), repeated (emoji, 64) },
+        { "presetPack", repeated ("p", 900000), repeated ("p", 64) },
+        { "presetCategory", "Glitch", "Glitch" },
+        { "presetCategory", "glitch", "" },
+        { "presetCategory", repeated ("c", 900000), "" },
+        { "chainOrder", "3,3,1", "3,1,6,8,9,0,2,4,5,7" },
+        { "chainOrder", repeated ("1,", 400000) + "1", "1,6,8,9,0,3,2,4,5,7" },
+        { "grid", "5:1", "5:1,0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0,0:0" },
+        { "grid", repeated ("65535:1,", 100000), repeated ("65535:1,", 9) + "65535:1" },
+        { "locked", "x,,MIX, mix,output_gain,mix", "x,,MIX, mix,output_gain,mix" },
+        { "locked", repeated ("x", tw::maxLockedLength), repeated ("x", tw::maxLockedLength) },
+        { "locked", repeated ("mix,", 200000), "mix" },
+        { "locked", repeated ("x,", tw::maxLockedLength) + "output_gain", "output_gain" },
+        { "folded", "1023", "1023" },
+        { "folded", "1024", "0" },
+        { "folded", "2,5", "2" },
+        { "folded", repeated ("9", 400000), "0" },
+        { "uiScale", "1.5", "1.5" },
+        { "uiScale", "nan", std::nullopt },
+        { "uiScale", repeated ("9", 400000), std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto generation = processor.getStateGeneration();
+        restore (chunkOf ("<Tarnwell " + juce::String (c.property) + "=\"" + c.stored + "\"/>"));
+        ASSERT_EQ (processor.getStateGeneration(), generation + 2) << c.property << " was refused";
+
+        const auto property = processor.getStateProperty (c.property);
+
+        if (c.kept.has_value())
+            EXPECT_EQ (property.toString(), *c.kept) << c.property << "=" << c.stored.substring (0, 40);
+        else
+            EXPECT_TRUE (property.isVoid()) << c.property << "=" << c.stored.substring (0, 40);
+    }
+}
+
+TEST_F (HostState, TheLargestStateItWritesIsReadBackWhole)
+{
+    // Each property as long as the reader lets it through, in characters that
+    // XML writes longest, and every parameter at a value with many digits.
+    juce::XmlElement stored ("Tarnwell");
+    stored.setAttribute ("presetName", juce::String::repeatedString ("\"", 5000));
+    stored.setAttribute ("presetPack", juce::String::repeatedString ("&", 5000));
+    stored.setAttribute ("presetCategory", "Transitions");
+    stored.setAttribute ("locked", juce::String::repeatedString ("&", tw::maxLockedLength));
+    stored.setAttribute ("folded", "1023");
+    stored.setAttribute ("uiScale", "-1.2345678901234567e-300");
+    stored.setAttribute ("chainOrder", "9,8,7,6,5,4,3,2,1,0");
+    stored.setAttribute ("grid", juce::String::repeatedString ("65535:1,", 10).dropLastCharacters (1));
+
+    for (const auto& spec : tw::getParamSpecs())
+    {
+        auto* param = stored.createNewChildElement ("PARAM");
+        param->setAttribute ("id", spec.id);
+        param->setAttribute ("value", spec.minValue + (spec.maxValue - spec.minValue) / 3.0);
+    }
+
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (stored, chunk);
+    restore (chunk);
+
+    const auto written = saved();
+    const auto firstXml = savedXml();
+    ASSERT_NE (firstXml, nullptr);
+    EXPECT_EQ (firstXml->getStringAttribute ("presetName"), juce::String::repeatedString ("\"", 64));
+    EXPECT_LT (written.getSize(), tw::hostStateLimits().maxBytes / 16) << "far inside what the reader takes";
+
+    const auto generation = processor.getStateGeneration();
+    restore (written);
+    EXPECT_EQ (processor.getStateGeneration(), generation + 2);
+    EXPECT_TRUE (savedXml()->isEquivalentTo (firstXml.get(), false));
+}
+
+TEST_F (HostState, AtItsCapAChunkIsReadAndOneByteOrElementMoreIsRefused)
+{
+    const auto limits = tw::hostStateLimits();
+    const juce::String head ("<Tarnwell presetName=\""), tail ("\"/>");
+    const auto ofBytes = [&] (size_t bytes)
+    {
+        return head + juce::String::repeatedString ("x", (int) bytes - head.length() - tail.length()) + tail;
+    };
+    const auto ofElements = [] (int elements)
+    {
+        return "<Tarnwell presetName=\"x\">" + juce::String::repeatedString ("<a/>", elements - 1) + "</Tarnwell>";
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        const char* nameRead; // nullptr: refused
+    };
+
+    const auto x64 = juce::String::repeatedString ("x", 64);
+    const Case cases[] = {
+        { "at the byte cap", ofBytes (limits.maxBytes), x64.toRawUTF8() },
+        { "one byte over", ofBytes (limits.maxBytes + 1), nullptr },
+        { "at the element cap", ofElements (limits.maxElements), "x" },
+        { "one element over", ofElements (limits.maxElements + 1), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        setPlain (processor, tw::filter_cutoff, 1234.0f);
+        processor.setStateProperty (tw::presetProperty::name, "Before");
+        const auto generation = processor.getStateGeneration();
+
+        restore (chunkOf (c.text));
+
+        const bool accepted = c.nameRead != nullptr;
+        EXPECT_EQ (processor.getStateGeneration(), generation + (accepted ? 2 : 0)) << c.what;
+        EXPECT_EQ (processor.getPresetName(), accepted ? juce::String (c.nameRead) : "Before") << c.what;
+        EXPECT_NEAR (plainValue (processor, tw::filter_cutoff), accepted ? 1000.0f : 1234.0f, 0.5f) << c.what;
+    }
 }
 
 TEST (BusLayouts, AcceptMatchingMonoOrStereoOnly)

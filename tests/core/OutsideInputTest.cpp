@@ -66,7 +66,10 @@ TEST (OutsideXml, AcceptsCompleteDocumentsOnly)
     };
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (tw::parseOutsideXml (c.text) != nullptr, c.accepted) << c.what;
+        EXPECT_EQ (tw::isAcceptableOutsideXml (c.text), c.accepted) << c.what;
+    }
 }
 
 TEST (OutsideXml, NestingElementsAndSizeAreBounded)

@@ -17,6 +17,49 @@ protected:
         return tw::getPresetsFolder().getChildFile (relativePath);
     }
 
+    /** The reader's byte cap. */
+    static constexpr size_t maxFileBytes = 4 * 1024 * 1024;
+
+    static juce::String fileText (const juce::StringArray& paths)
+    {
+        juce::XmlElement root ("FAVORITES");
+
+        for (int i = paths.size(); --i >= 0;) // JUCE appends in time linear in the children
+        {
+            auto* entry = new juce::XmlElement ("PRESET");
+            entry->setAttribute ("path", paths[i]);
+            root.prependChildElement (entry);
+        }
+
+        return root.toString();
+    }
+
+    /** Writes a favourites file of these paths, padded with a comment to
+        exactly `bytes` when given. */
+    static void writeFile (const juce::StringArray& paths, size_t bytes = 0)
+    {
+        auto text = fileText (paths);
+
+        if (bytes > 0)
+        {
+            const auto padding = juce::String::repeatedString ("x", (int) (bytes - text.getNumBytesAsUTF8() - 7));
+            text << "<!--" << padding << "-->";
+        }
+
+        ASSERT_TRUE (tw::replaceFileAtomically (tw::getFavouritesFile(), text));
+    }
+
+    /** count paths of equal length: prefix and a number of five digits. */
+    static juce::StringArray numberedPaths (int count, const juce::String& prefix = "G/")
+    {
+        juce::StringArray paths;
+
+        for (int i = 0; i < count; ++i)
+            paths.add (prefix + juce::String (i).paddedLeft ('0', 5));
+
+        return paths;
+    }
+
     juce::StringArray pathsInFile() const
     {
         juce::StringArray paths;
@@ -102,25 +145,100 @@ TEST_F (Favourites, HostileFilesReadAsNone)
 TEST_F (Favourites, AWriteCutShortFailsAndKeepsTheOldList)
 {
     for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE (tw::setFavourite (preset ("Gates/Preset " + juce::String (i) + ".twpreset"), true));
+        ASSERT_EQ (tw::setFavourite (preset ("Gates/Preset " + juce::String (i) + ".twpreset"), true),
+                   tw::FavouriteChange::written);
 
     const auto before = tw::getFavouritesFile().loadFileAsString();
-    bool written = true;
+    auto change = tw::FavouriteChange::written;
     {
         tw::test::ScopedFileSizeLimit limit (512);
         ASSERT_TRUE (limit.isApplied());
-        written = tw::setFavourite (preset ("Gates/One more.twpreset"), true);
+        change = tw::setFavourite (preset ("Gates/One more.twpreset"), true);
     }
 
-    EXPECT_FALSE (written);
+    EXPECT_EQ (change, tw::FavouriteChange::failed);
     EXPECT_EQ (tw::getFavouritesFile().loadFileAsString(), before);
     EXPECT_EQ (tw::readFavourites().size(), 20);
 }
 #endif
 
+TEST_F (Favourites, ALongerListKeepsItsFirstEntriesUpToTheCap)
+{
+    // One more than the cap, and as many as an earlier version wrote (99,999
+    // with the repeat added below): the first distinct paths are kept.
+    for (const auto count : { tw::maxFavourites + 1, 99998 })
+    {
+        auto paths = numberedPaths (count);
+        paths.insert (1, "G/00000");
+        writeFile (paths);
+
+        const auto read = tw::readFavourites();
+        ASSERT_EQ (read.size(), tw::maxFavourites) << count;
+        EXPECT_EQ (read[0], "G/00000");
+        EXPECT_EQ (read[tw::maxFavourites - 1], "G/" + juce::String (tw::maxFavourites - 1).paddedLeft ('0', 5));
+
+        // The next change writes what was read, and its reader takes it.
+        EXPECT_EQ (tw::setFavourite (preset ("G/00000"), false), tw::FavouriteChange::written);
+        EXPECT_EQ (tw::readFavourites().size(), tw::maxFavourites - 1);
+    }
+}
+
+TEST_F (Favourites, AFullListRefusesANewOneAndKeepsItsFile)
+{
+    writeFile (numberedPaths (tw::maxFavourites - 1));
+    EXPECT_EQ (tw::setFavourite (preset ("Gates/Last.twpreset"), true), tw::FavouriteChange::written);
+
+    const auto full = tw::getFavouritesFile().loadFileAsString();
+    EXPECT_EQ (tw::readFavourites().size(), tw::maxFavourites);
+    EXPECT_EQ (tw::readFavourites()[tw::maxFavourites - 1], preset ("Gates/Last.twpreset").getRelativePathFrom (tw::getPresetsFolder()));
+
+    EXPECT_EQ (tw::setFavourite (preset ("Gates/One more.twpreset"), true), tw::FavouriteChange::full);
+    EXPECT_EQ (tw::getFavouritesFile().loadFileAsString(), full);
+    EXPECT_EQ (tw::setFavourite (preset ("G/00005"), true), tw::FavouriteChange::written) << "already there: nothing to add";
+
+    EXPECT_EQ (tw::setFavourite (preset ("G/00005"), false), tw::FavouriteChange::written);
+    EXPECT_EQ (tw::setFavourite (preset ("Gates/One more.twpreset"), true), tw::FavouriteChange::written);
+    EXPECT_EQ (tw::readFavourites().size(), tw::maxFavourites);
+}
+
+TEST_F (Favourites, NoWriteMakesAFileItsReaderRefuses)
+{
+    // Paths that XML writes five times as long fill the byte cap before the
+    // count cap: a list that would no longer be read is refused as full.
+    const auto prefix = juce::String::repeatedString ("&", 400) + "/";
+    const auto bytesOf = [&] (int count)
+    {
+        return fileText (numberedPaths (count, prefix)).getNumBytesAsUTF8();
+    };
+    const auto perPath = bytesOf (2) - bytesOf (1);
+    const auto fitting = (int) ((maxFileBytes - (bytesOf (1) - perPath)) / perPath);
+    ASSERT_LT (fitting, tw::maxFavourites);
+
+    writeFile (numberedPaths (fitting, prefix));
+    const auto before = tw::getFavouritesFile().loadFileAsString();
+    ASSERT_EQ (tw::readFavourites().size(), fitting);
+
+    EXPECT_EQ (tw::setFavourite (preset (prefix + "99999"), true), tw::FavouriteChange::full);
+    EXPECT_EQ (tw::getFavouritesFile().loadFileAsString(), before);
+
+    EXPECT_EQ (tw::setFavourite (preset (prefix + "00000"), false), tw::FavouriteChange::written);
+    EXPECT_EQ (tw::setFavourite (preset (prefix + "99999"), true), tw::FavouriteChange::written);
+    EXPECT_EQ (tw::readFavourites().size(), fitting);
+}
+
+TEST_F (Favourites, AtItsByteCapAFileIsReadAndOneByteMoreIsRefused)
+{
+    writeFile ({ "G/1" }, maxFileBytes);
+    EXPECT_EQ (tw::readFavourites(), juce::StringArray ("G/1"));
+
+    writeFile ({ "G/1" }, maxFileBytes + 1);
+    EXPECT_TRUE (tw::readFavourites().isEmpty());
+    EXPECT_EQ (tw::getFavouritesFile().getSize(), (juce::int64) maxFileBytes + 1) << "reading leaves the file alone";
+}
+
 TEST_F (Favourites, NoFileMeansNoChange)
 {
-    tw::setFavourite (juce::File(), true);
+    EXPECT_EQ (tw::setFavourite (juce::File(), true), tw::FavouriteChange::failed);
     EXPECT_FALSE (tw::getFavouritesFile().exists());
     EXPECT_TRUE (tw::readFavourites().isEmpty());
 }

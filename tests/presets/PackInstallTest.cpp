@@ -1,4 +1,6 @@
+#include "core/PluginProcessor.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "presets/PresetPacks.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryHome.h"
@@ -157,33 +159,54 @@ TEST_F (PackInstall, ManifestNamesThePackWhenValid)
     EXPECT_EQ (packName, "Fallback");
 }
 
-TEST_F (PackInstall, UnsafePackNamesAreRefused)
+TEST_F (PackInstall, UnusablePackNamesAreRefusedSayingWhy)
 {
-    const char* names[] = { "...", "..", ".hidden", "~", "~root", "../../evil", "CON", "con.txt", "Lpt1",
-                            "Trailing.", "Dot. .", "Bell\x07",
-                            "COM\xc2\xb9", "lpt\xc2\xb2.x", "Com\xc2\xb3" }; // Windows reads superscript digits too
+    const juce::String leading = "The name can't begin with \".\" or \"~\".";
+    const juce::String device = "Windows keeps this name for a device, as it does CON, NUL, COM1 or LPT1.";
+    const juce::String ending = "The name can't end with \".\" or hold \"..\".";
+    const juce::String control = "The name holds a control character, such as a tab or a line break.";
 
-    // 128 two-byte characters: within JUCE's 128-character cut, over 255 bytes.
-    const auto tooLong = repeated ("\xc3\xa9", 128);
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "...", leading },
+        { "..", leading },
+        { ".hidden", leading },
+        { "~", leading },
+        { "~root", leading },
+        { "../../evil", leading },
+        { "CON", device },
+        { "con.txt", device },
+        { "Lpt1", device },
+        { repeated ("COM\xc2\xb9", 1), device }, // Windows reads superscript digits too
+        { repeated ("lpt\xc2\xb2.x", 1), device },
+        { repeated ("Com\xc2\xb3", 1), device },
+        { "Trailing.", ending },
+        { "Dot. .", ending },
+        { "A..B", ending },
+        { "Bell\x07", control },
+        { "Tab\tName", control },
+        { repeated ("Next\xc2\x85Line", 1), control },
+        { repeated ("\xe2\x80\xae"
+                    "kcaP",
+                    1),
+          "The name holds a character that changes the direction of the text." },
+        { repeated ("\xe2\x80\x8b", 1), "The name holds an invisible formatting character." },
+        { repeated ("\xe3\x80\x80", 3), "The name needs at least one visible character." },
+        { repeated ("\xc3\xa9", 65), "The name is longer than 64 characters." },
+        { repeated ("\xf0\x9f\x98\x80", 64), "The name is too long for a folder name." }, // 256 bytes
+    };
 
-    for (const auto& name : [&]
-         {
-             juce::StringArray all { tooLong };
-             for (const auto* n : names)
-                 all.add (juce::String (juce::CharPointer_UTF8 (n)));
-             return all;
-         }())
+    for (const auto& [name, reason] : cases)
     {
-        const auto manifest = "<TARNWELL_PACK name=\"" + name + "\"/>";
+        const auto manifest = "<TARNWELL_PACK name=\"" + name.replace ("\t", "&#9;") + "\"/>";
         const auto pack = writePack ("x.twpack", { { "Pack.xml", bytesOf (manifest) },
                                                    { "Gates/A.twpreset", bytesOf (presetText) } });
         EXPECT_EQ (install (pack), 0) << name;
-        EXPECT_EQ (error, "The pack has no usable name.") << name;
+        EXPECT_EQ (error, "The pack has no usable name. " + reason) << name;
     }
 
     // A file name is checked the same way when no manifest names the pack.
     EXPECT_EQ (install (writePack (".twpack", { { "Gates/A.twpreset", bytesOf (presetText) } })), 0);
-    EXPECT_EQ (error, "The pack has no usable name.");
+    EXPECT_EQ (error, "The pack has no usable name. " + leading);
 
     EXPECT_TRUE (writtenFiles().isEmpty());
 }
@@ -345,6 +368,29 @@ TEST_F (PackInstall, SizesAreJudgedOnTheBytesRead)
 
     // The real limit is the pack format's 1 MiB a preset: one byte more is skipped unread.
     EXPECT_EQ (install (writePack ("Real.twpack", { { "Gates/Big.twpreset", paddedPreset (1024 * 1024) } })), 0);
+}
+
+TEST_F (PackInstall, TheLargestPresetItInstallsLoadsAndOneByteMoreIsSkipped)
+{
+    const auto ofBytes = [] (size_t bytes)
+    {
+        const juce::String head ("<Tarnwell presetName=\"Big\">"), tail ("</Tarnwell>");
+        return bytesOf (head + juce::String::repeatedString (" ", (int) bytes - head.length() - tail.length()) + tail);
+    };
+    const auto cap = (size_t) tw::PackLimits().maxPresetBytes;
+    const auto installed = packsFolder().getChildFile ("Big/Gates/A.twpreset");
+
+    ASSERT_EQ (install (writePack ("Big.twpack", { { "Gates/A.twpreset", ofBytes (cap) } })), 1);
+    EXPECT_EQ (installed.getSize(), (juce::int64) cap);
+
+    TarnwellAudioProcessor processor;
+    EXPECT_TRUE (tw::loadPresetFile (processor, installed)) << "the preset reader takes what the installer writes";
+    EXPECT_EQ (processor.getPresetName(), "Big");
+
+    // One byte more: skipped, and the preset installed before stays as it was.
+    EXPECT_EQ (install (writePack ("Big.twpack", { { "Gates/A.twpreset", ofBytes (cap + 1) } })), 0);
+    EXPECT_EQ (error, "It contains no Tarnwell presets.");
+    EXPECT_EQ (installed.getSize(), (juce::int64) cap);
 }
 
 TEST_F (PackInstall, ManySmallBombsStopAtTheTotalBudget)

@@ -3,6 +3,7 @@
 #include "plugin/TarnwellPlugin.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetOperations.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,51 @@ TEST_F (PresetList, CurrentPresetNeedsNameCategoryAndPack)
 
     setCurrent ("Same", "Gates", "Club");
     EXPECT_EQ (tw::getCurrentPresetFile (processor), list[3].file);
+}
+
+TEST_F (PresetList, ASavedPresetIsFoundAgainWhateverItsName)
+{
+    const auto repeated = [] (const char* utf8, int times)
+    {
+        return juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 (utf8)), times);
+    };
+
+    const juce::String names[] = {
+        repeated ("\xf0\x9f\x98\x80", 64), // 256 bytes: the file name is shortened
+        repeated ("\xe9\x9f\xb3", 64),     // 192 bytes: it fits
+        "A/B: C?",                         // the file name loses characters
+    };
+
+    for (const auto& name : names)
+    {
+        tw::getPresetsFolder().deleteRecursively();
+        tw::getFavouritesFile().deleteFile();
+        addPreset ("Gates/Before.twpreset");
+        addPreset ("Packs/P/User/After.twpreset");
+        ASSERT_TRUE (tw::savePreset (processor, name, "User")) << name;
+
+        const auto list = tw::buildPresetList();
+        ASSERT_EQ (list.size(), 3u);
+        EXPECT_EQ (tw::findCurrentPresetIndex (processor, list), 1) << name;
+
+        const auto file = tw::getCurrentPresetFile (processor);
+        ASSERT_EQ (file, list[1].file) << name;
+
+        // Starred, it is listed first and ticked.
+        EXPECT_EQ (tw::setFavourite (file, true), tw::FavouriteChange::written);
+        EXPECT_TRUE (tw::readFavourites().contains (file.getRelativePathFrom (tw::getPresetsFolder())));
+        EXPECT_TRUE (describe (tw::buildPresetMenu (processor, list))
+                         .startsWith ("#FAVORITES 101:" + file.getFileNameWithoutExtension() + "* #PRESETS"))
+            << name;
+
+        // The arrows go to its neighbours, not to the ends of the list.
+        tw::stepPreset (processor, +1);
+        EXPECT_EQ (processor.getPresetName(), "After") << name;
+        ASSERT_TRUE (tw::loadPresetFile (processor, file));
+        EXPECT_EQ (processor.getPresetName(), name);
+        tw::stepPreset (processor, -1);
+        EXPECT_EQ (processor.getPresetName(), "Before") << name;
+    }
 }
 
 TEST_F (PresetList, SteppingWrapsAndStartsAtTheEndsWithoutACurrentPreset)

@@ -383,9 +383,9 @@ TEST_F (PresetOperations, NamesAreJudgedAsTheFileSystemWillStoreThem)
     EXPECT_FALSE (presets().getChildFile ("User").exists());
 
 #if ! JUCE_WINDOWS // there, the whole path's 260-character limit comes first
-    // 125 two-byte characters fit the character limit but not 255 bytes: the
-    // file name is shortened, the preset keeps its whole name.
-    const auto longName = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 125);
+    // 64 four-byte characters fit the name limit but not 255 bytes: the file
+    // name is shortened, the preset keeps its whole name.
+    const auto longName = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")), 64);
     ASSERT_TRUE (tw::savePreset (processor, longName, "User"));
 
     const auto files = presets().getChildFile ("User").findChildFiles (juce::File::findFiles, false);

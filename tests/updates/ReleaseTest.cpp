@@ -53,6 +53,8 @@ namespace
             { "a version number JUCE cannot read", answerWith ("{\"version\":99999999999999999999.1}") },
             { "an exponent JUCE cannot read", answerWith ("{\"version\":1e99999999999}") },
             { "an empty member name", answerWith ("{\"\":1,\"version\":\"1.0.3\"}") },
+            { "a version of 250,002 characters", answerWith ("{\"version\":\"1." + juce::String::repeatedString ("0", 250000) + "\"}") },
+            { "a link of 2,049 characters", answerWith ("{\"page\":\"" + page + juce::String::repeatedString ("x", maxLinkLength + 1 - page.length()) + "\"}") },
         };
 
         for (const auto& c : cases)
@@ -133,6 +135,10 @@ namespace
     {
         for (auto* valid : { "1.0", "1.0.2", "10.20.30.40", "1..2", ".5", "1." })
             EXPECT_TRUE (isValidVersion (valid)) << valid;
+
+        const auto longest = "1." + juce::String::repeatedString ("0", maxVersionLength - 2);
+        EXPECT_TRUE (isValidVersion (longest));
+        EXPECT_FALSE (isValidVersion (longest + "0"));
 
         for (auto* invalid : { "", "12", "1.2b", "v1.2", " 1.2", "1,2", "1.2-rc1", "."
                                                                                    "\xc2\xb9"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace tw::updates
@@ -152,6 +153,59 @@ namespace
         const auto stored = readStoredRelease();
         EXPECT_TRUE (stored.version.isEmpty() && stored.page.isEmpty() && stored.windows.isEmpty());
         EXPECT_EQ (stored.mac, page);
+    }
+
+    TEST_F (SettingsFile, TheLargestFileItWritesIsReadBack)
+    {
+        // The longest answer the update service can get stored: a version and
+        // three links as long as they are taken, in characters XML writes
+        // longest. A longer version is refused when the answer is read.
+        const auto version = "1." + juce::String::repeatedString ("9", maxVersionLength - 2);
+        const auto link = page + "?" + juce::String::repeatedString ("&", maxLinkLength - page.length() - 1);
+        const auto answer = "{\"tarnwell\":{\"version\":\"" + version + "\",\"page\":\"" + link + "\",\"mac\":\"" + link
+                            + "\",\"windows\":\"" + link + "\"}}";
+        const auto release = Release::parse (answer, "tarnwell");
+        ASSERT_EQ (release.version, version);
+        ASSERT_EQ (release.windows, link);
+        EXPECT_EQ (Release::parse (answer.replace (version, version + "9"), "tarnwell").version, "");
+
+        ASSERT_TRUE (writeSettings ({ { "autoUpdateCheck", "0" } }));
+        ASSERT_TRUE (writeSettings ({ { "lastUpdateCheck", juce::String (std::numeric_limits<juce::int64>::max()) },
+                                      { "latestVersion", release.version },
+                                      { "latestPage", release.page },
+                                      { "latestMac", release.mac },
+                                      { "latestWindows", release.windows } }));
+        ASSERT_TRUE (writeSettings ({ { "skippedVersion", release.version } })); // the banner's skip
+
+        EXPECT_EQ (readSetting ("autoUpdateCheck", "1"), "0");
+        EXPECT_EQ (readSetting ("skippedVersion", {}), version);
+        EXPECT_EQ (readStoredRelease().windows, link);
+        EXPECT_LT (getSettingsFile().getSize(), 64 * 1024) << "far inside what the reader takes";
+    }
+
+    TEST_F (SettingsFile, AtItsCapAFileIsReadAndNoWriteGoesPastIt)
+    {
+        constexpr int cap = 256 * 1024;
+        const auto fileOf = [] (int bytes)
+        {
+            const juce::String head ("<TARNWELL_SETTINGS skippedVersion=\"1.0.3\" padding=\""), tail ("\"/>");
+            return head + juce::String::repeatedString ("x", bytes - head.length() - tail.length()) + tail;
+        };
+
+        writeRaw (fileOf (cap + 1));
+        EXPECT_EQ (readSetting ("skippedVersion", {}), "");
+        EXPECT_EQ (getSettingsFile().getSize(), cap + 1) << "reading leaves the file alone";
+
+        writeRaw (fileOf (cap - 200));
+        EXPECT_EQ (readSetting ("skippedVersion", {}), "1.0.3");
+
+        // A write that would take the file past the cap is not made.
+        const auto before = readRaw();
+        const auto longLink = page + "?" + juce::String::repeatedString ("x", maxLinkLength - page.length() - 1);
+        EXPECT_FALSE (writeSettings ({ { "latestPage", longLink } }));
+        EXPECT_EQ (readRaw(), before);
+        EXPECT_TRUE (writeSettings ({ { "autoUpdateCheck", "0" } }));
+        EXPECT_EQ (readSetting ("autoUpdateCheck", "1"), "0");
     }
 
 #if JUCE_LINUX // a file-size limit stands in for a full disk

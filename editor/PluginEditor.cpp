@@ -30,7 +30,6 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
         sizeLimits->setFixedAspectRatio ((double) logicalWidth / (double) logicalHeight);
 
     setUiScale (storedScale);
-    startTimer (refreshIntervalMs);
 }
 
 TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
@@ -58,9 +57,4 @@ void TarnwellAudioProcessorEditor::applyScaleFromWidth()
     const auto scale = sanitise ((double) getWidth() / logicalWidth);
     panel.setTransform (juce::AffineTransform::scale (scale));
     tarnwellProcessor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
-}
-
-void TarnwellAudioProcessorEditor::timerCallback()
-{
-    panel.refreshFromProcessor();
 }

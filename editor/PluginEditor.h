@@ -1,12 +1,13 @@
 #pragma once
 
+#include "HoverTooltips.h"
 #include "LookAndFeel.h"
 #include "MainPanel.h"
 #include "WindowRepaintFallback.h"
 
 /**
     The plug-in's window: a thin shell that owns the look-and-feel, the main
-    panel and the tooltip window. The panel always lays itself out at its
+    panel and the tooltips (a tooltip window while the mouse is over it). The panel always lays itself out at its
     logical size (EditorScale.h) and is shown scaled by a transform; the
     scale follows the window's width, stays within 0.6 to 1.25 and is kept in
     the state as uiScale, so it travels with the host's project. The panel
@@ -39,7 +40,7 @@ private:
     TarnwellAudioProcessor& tarnwellProcessor;
     TarnwellLookAndFeel lookAndFeel;
     MainPanel panel;
-    juce::TooltipWindow tooltipWindow { this };
+    HoverTooltips tooltips { *this };
     WindowRepaintFallback refreshClock { *this, refreshIntervalMs, [this]
                                          {
                                              panel.refreshFromProcessor();

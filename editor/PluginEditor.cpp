@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "EditorScale.h"
+#include "RepaintMerger.h"
 #include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
 
@@ -21,6 +22,7 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     tw::installFactoryPresets();
 
     addAndMakeVisible (panel);
+    RepaintMerger::install (panel);
 
     setResizable (true, true);
     setResizeLimits (juce::roundToInt (logicalWidth * minScale), juce::roundToInt (logicalHeight * minScale),
@@ -57,4 +59,12 @@ void TarnwellAudioProcessorEditor::applyScaleFromWidth()
     const auto scale = sanitise ((double) getWidth() / logicalWidth);
     panel.setTransform (juce::AffineTransform::scale (scale));
     tarnwellProcessor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
+}
+
+void TarnwellAudioProcessorEditor::refresh()
+{
+    RepaintMerger::gather (panel, [this]
+                           {
+                               panel.refreshFromProcessor();
+                           });
 }

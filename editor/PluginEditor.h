@@ -34,6 +34,9 @@ public:
     static constexpr int refreshIntervalMs = 33;
 
 private:
+    /** The panel's refresh, its repaints sent merged. */
+    void refresh();
+
     /** Scales the panel to the window's width and stores the scale. */
     void applyScaleFromWidth();
 
@@ -43,7 +46,7 @@ private:
     HoverTooltips tooltips { *this };
     WindowRepaintFallback refreshClock { *this, refreshIntervalMs, [this]
                                          {
-                                             panel.refreshFromProcessor();
+                                             refresh();
                                          } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)

@@ -213,7 +213,8 @@ TEST_F (EditorShell, TooltipsShowOverTheEditorAndNothingPollsTheMouseAwayFromIt)
 
     // Xlib keeps the events it read during another request's round trip (the
     // tooltip window's mouse poll) until the next one comes in: a repaint's
-    // completion keeps them coming, as a user's mouse does.
+    // completion keeps them coming, as a user's mouse does. A sanitizer build
+    // paints the whole editor slowly at first, hence the long wait.
     const auto moveMouseUntil = [&opened] (juce::Point<int> position, std::function<bool()> condition)
     {
         juce::Desktop::setMousePosition (position);
@@ -222,7 +223,7 @@ TEST_F (EditorShell, TooltipsShowOverTheEditorAndNothingPollsTheMouseAwayFromIt)
                                             opened.repaint (0, 0, 1, 1);
                                             return condition();
                                         },
-                                        3000);
+                                        20000);
     };
 
     const auto away = opened.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40);

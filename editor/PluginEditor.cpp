@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "EditorScale.h"
+#include "RepaintMerger.h"
 #include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
 
@@ -21,6 +22,7 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     tw::installFactoryPresets();
 
     addAndMakeVisible (panel);
+    RepaintMerger::install (panel);
 
     setResizable (true, true);
     setResizeLimits (juce::roundToInt (logicalWidth * minScale), juce::roundToInt (logicalHeight * minScale),
@@ -30,7 +32,6 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
         sizeLimits->setFixedAspectRatio ((double) logicalWidth / (double) logicalHeight);
 
     setUiScale (storedScale);
-    startTimer (refreshIntervalMs);
 }
 
 TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
@@ -60,7 +61,10 @@ void TarnwellAudioProcessorEditor::applyScaleFromWidth()
     tarnwellProcessor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
 }
 
-void TarnwellAudioProcessorEditor::timerCallback()
+void TarnwellAudioProcessorEditor::refresh()
 {
-    panel.refreshFromProcessor();
+    RepaintMerger::gather (panel, [this]
+                           {
+                               panel.refreshFromProcessor();
+                           });
 }

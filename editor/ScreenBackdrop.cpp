@@ -41,7 +41,21 @@ namespace
         return chain;
     }
 
-    /** Does a sibling painted before a member of the chain overlap it? */
+    /** Does a sibling painted before a component paint any of its area? A
+        window's resizable border (a standalone window has one under its
+        content) paints its rim alone: JUCE's frame leaves the inside be. */
+    bool paintsUnder (const juce::Component& sibling, juce::Rectangle<int> area)
+    {
+        const auto bounds = sibling.getBoundsInParent();
+
+        if (auto* border = dynamic_cast<const juce::ResizableBorderComponent*> (&sibling))
+            if (border->getBorderThickness().subtractedFrom (bounds).contains (area))
+                return false;
+
+        return bounds.intersects (area);
+    }
+
+    /** Does a sibling painted before a member of the chain paint under it? */
     bool hasAnythingElseUnder (const std::vector<juce::Component*>& chain)
     {
         for (size_t i = 1; i < chain.size(); ++i)
@@ -50,7 +64,7 @@ namespace
             const auto& child = *chain[i];
 
             for (int j = 0; j < parent.getIndexOfChildComponent (&child); ++j)
-                if (auto* sibling = parent.getChildComponent (j); sibling->isVisible() && sibling->getBoundsInParent().intersects (child.getBoundsInParent()))
+                if (auto* sibling = parent.getChildComponent (j); sibling->isVisible() && paintsUnder (*sibling, child.getBoundsInParent()))
                     return true;
         }
 

@@ -14,8 +14,9 @@
     no resampling) and draws the moving parts over it.
 
     The picture is what a window repaint of those pixels shows; only the
-    component's parents may lie under it, and what they paint there must not
-    change while its key stays the same. Message thread only.
+    component's parents (and a resizable window border around them) may lie
+    under it, and what they paint there must not change while its key stays
+    the same. Message thread only.
 */
 namespace tw::screenBackdrop
 {

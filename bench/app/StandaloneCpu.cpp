@@ -397,6 +397,11 @@ std::optional<Figures> measure (const Environment& environment, const juce::File
         || ! window.has_value())
         return finish (std::nullopt, "the app showed no window");
 
+    // The pointer rests in the display's corner, off the window, as a user's
+    // does while watching; over the window, tooltips would poll it.
+    XWarpPointer (x, None, DefaultRootWindow (x), 0, 0, 0, 0, displayWidth - 1, displayHeight - 1);
+    XFlush (x);
+
     juce::Thread::sleep (2000); // the first paints and the factory presets' installation
 
     const auto screenChanges = [&]
@@ -618,6 +623,53 @@ int main (int argc, char** argv)
         }
 
         std::printf ("\n");
+    }
+
+    // The two figures the editor is held to, per app, with the load they were taken under.
+    const auto medianOf = [&results] (size_t setting, size_t app, auto&& pick)
+    {
+        std::vector<double> values;
+        for (const auto& figures : results[{ setting, app }])
+            values.push_back (pick (figures));
+        return values.empty() ? -1.0 : median (values);
+    };
+
+    double lowestLoad = 1.0e9, highestLoad = 0.0;
+    for (const auto& [key, list] : results)
+        for (const auto& figures : list)
+            for (const auto& load : { figures.loadBefore, figures.loadAfter })
+            {
+                lowestLoad = juce::jmin (lowestLoad, load.getDoubleValue());
+                highestLoad = juce::jmax (highestLoad, load.getDoubleValue());
+            }
+
+    std::printf ("\nSummary (medians; load average %.2f to %.2f on %d cores)\n", lowestLoad, highestLoad, juce::SystemStats::getNumCpus());
+
+    for (size_t a = 0; a < apps.size(); ++a)
+    {
+        juce::String line;
+        line << "app " << (char) ('A' + a) << ":";
+
+        for (size_t s = 0; s < settings.size(); ++s)
+        {
+            if (settings[s].audio && settings[s].scalePercent == 100)
+                line << "  editor threads with audio at 100 %: " << juce::String (medianOf (s, a, [] (const Figures& f)
+                                                                                            {
+                                                                                                return f.editor();
+                                                                                            }),
+                                                                                  2)
+                     << " % (target at most 5)";
+
+            if (! settings[s].audio)
+                line << "  whole process idle: " << juce::String (medianOf (s, a, [] (const Figures& f)
+                                                                            {
+                                                                                return f.process;
+                                                                            }),
+                                                                  2)
+                     << " % (target at most 1.5)";
+        }
+
+        std::printf ("%s\n", line.toRawUTF8());
     }
 
     std::printf ("Screenshots: %s\n", environment.output.getFullPathName().toRawUTF8());

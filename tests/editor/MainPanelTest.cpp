@@ -187,6 +187,68 @@ TEST_F (EditorShell, OpensResizesAndClosesCleanlyOnScreen)
 }
 
 //==============================================================================
+// The tooltip window polls the mouse while it lives, so it lives only while
+// the mouse is over the editor; the tooltips show as they always did.
+TEST_F (EditorShell, TooltipsShowOverTheEditorAndNothingPollsTheMouseAwayFromIt)
+{
+    auto& opened = openEditor();
+    opened.addToDesktop (0);
+    opened.setTopLeftPosition (40, 40);
+    opened.setVisible (true);
+    opened.toFront (true); // JUCE shows tooltips only in the active application
+    pumpFor (50);
+
+    auto* bar = tw::test::findDescendant<PresetBar> (opened);
+    ASSERT_NE (bar, nullptr);
+    juce::Component* previous = nullptr;
+    for (auto* child : bar->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getTooltip() == "Previous preset")
+            previous = button;
+    ASSERT_NE (previous, nullptr);
+
+    const auto tooltipWindow = [&opened]
+    {
+        return tw::test::findDescendant<juce::TooltipWindow> (opened);
+    };
+
+    // Xlib keeps the events it read during another request's round trip (the
+    // tooltip window's mouse poll) until the next one comes in: a repaint's
+    // completion keeps them coming, as a user's mouse does. A sanitizer build
+    // paints the whole editor slowly at first, hence the long wait.
+    const auto moveMouseUntil = [&opened] (juce::Point<int> position, std::function<bool()> condition)
+    {
+        juce::Desktop::setMousePosition (position);
+        return tw::test::dispatchUntil ([&]
+                                        {
+                                            opened.repaint (0, 0, 1, 1);
+                                            return condition();
+                                        },
+                                        20000);
+    };
+
+    const auto away = opened.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40);
+
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        EXPECT_TRUE (moveMouseUntil (away, [&]
+                                     {
+                                         return tooltipWindow() == nullptr;
+                                     }))
+            << "visit " << visit << ": a tooltip window away from the editor";
+
+        const auto over = previous->getScreenBounds().getCentre();
+        ASSERT_TRUE (moveMouseUntil (over, [&]
+                                     {
+                                         auto* shown = tooltipWindow();
+                                         return shown != nullptr && shown->isVisible();
+                                     }))
+            << "visit " << visit << ": no tooltip over the button";
+
+        EXPECT_TRUE (tooltipWindow()->getScreenBounds().expanded (30).contains (over)) << "visit " << visit;
+    }
+}
+
+//==============================================================================
 TEST_F (EditorShell, ThePanelLaysItselfOutAt1600By820)
 {
     openEditor();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 // On screen, the step editor and the modulator tabs are opaque and paint what
 // stays put from pictures of the window's pixels. A window repaint must show
@@ -27,8 +28,17 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-/** An editor on screen at the scale of the test's parameter. */
-struct OnScreenEditor : ::testing::TestWithParam<float>
+struct Showing
+{
+    float scale;
+    bool inBorderedWindow; // as the standalone app shows it: a resizable border lies under its content
+
+    friend std::ostream& operator<< (std::ostream& out, const Showing& s) { return out << s.scale << (s.inBorderedWindow ? " in a bordered window" : " on the desktop"); }
+};
+
+/** An editor on screen at the scale of the test's parameter, a window of its
+    own or the content of a resizable window with a border. */
+struct OnScreenEditor : ::testing::TestWithParam<Showing>
 {
     OnScreenEditor()
     {
@@ -37,10 +47,32 @@ struct OnScreenEditor : ::testing::TestWithParam<float>
         driver.prepare();
 
         editor = std::make_unique<TarnwellAudioProcessorEditor> (processor, driver.processor.getUpdateChecker());
-        editor->setUiScale (GetParam());
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        editor->setUiScale (GetParam().scale);
+
+        if (GetParam().inBorderedWindow)
+        {
+            window = std::make_unique<juce::DocumentWindow> ("Tarnwell", juce::Colours::black, juce::DocumentWindow::closeButton);
+            window->setResizable (true, false);
+            window->setContentNonOwned (editor.get(), true);
+            window->setVisible (true);
+        }
+        else
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        }
     }
+
+    ~OnScreenEditor() override
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+    }
+
+    juce::Component& top() { return *editor->getTopLevelComponent(); }
+
+    /** The window pixels of an area of the editor (no platform scale under Xvfb). */
+    juce::Rectangle<int> toWindowPixels (juce::Rectangle<float> area) { return top().getLocalArea (editor.get(), area).getSmallestIntegerContainer(); }
 
     void tick()
     {
@@ -52,10 +84,10 @@ struct OnScreenEditor : ::testing::TestWithParam<float>
         then with its parents painting under it. */
     std::pair<juce::Image, juce::Image> paintBothWays (juce::Component& component)
     {
-        const auto pixels = editor->getLocalArea (&component, component.getLocalBounds().toFloat()).getSmallestIntegerContainer();
-        const auto fromBackdrop = paintWindowPixels (*editor, pixels);
+        const auto pixels = top().getLocalArea (&component, component.getLocalBounds().toFloat()).getSmallestIntegerContainer();
+        const auto fromBackdrop = paintWindowPixels (top(), pixels);
         component.setOpaque (false);
-        const auto fromParents = paintWindowPixels (*editor, pixels);
+        const auto fromParents = paintWindowPixels (top(), pixels);
         return { fromBackdrop, fromParents };
     }
 
@@ -63,6 +95,7 @@ struct OnScreenEditor : ::testing::TestWithParam<float>
     ProcessorDriver driver;
     TarnwellAudioProcessor& processor = driver.processor;
     std::unique_ptr<TarnwellAudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
 };
 
 TEST_P (OnScreenEditor, StepEditorPaintsAsItsParentsWouldUnderItAsItPlaysAndChanges)
@@ -126,18 +159,19 @@ TEST_P (OnScreenEditor, TabsPaintAsTheirParentsWouldUnderThemWhileTheirMetersMov
 
 TEST_P (OnScreenEditor, APartOfThePanelRepaintsAsTheWholeWindowPaintsIt)
 {
-    const auto whole = paintWindowPixels (*editor, editor->getLocalBounds());
+    const auto editorPixels = toWindowPixels (editor->getLocalBounds().toFloat());
+    const auto whole = paintWindowPixels (top(), editorPixels);
 
     // The header's title and the strip's caption: the panel's own surface
-    // (window pixels at the default scale, moved to the test's).
-    for (const auto atDefault : { juce::Rectangle<int> (30, 5, 301, 47), juce::Rectangle<int> (17, 53, 250, 13) })
+    // (editor pixels at the default scale, moved to the test's).
+    for (const auto atDefault : { juce::Rectangle<float> (30, 5, 301, 47), juce::Rectangle<float> (17, 53, 250, 13) })
     {
-        const auto area = (atDefault.toFloat() * (GetParam() / tw::editorScale::defaultScale)).getSmallestIntegerContainer();
-        const auto part = paintWindowPixels (*editor, area);
-        EXPECT_TRUE (sameImages (part, whole.getClippedImage (area))) << area.toString();
+        const auto area = toWindowPixels (atDefault * (GetParam().scale / tw::editorScale::defaultScale));
+        const auto part = paintWindowPixels (top(), area);
+        EXPECT_TRUE (sameImages (part, whole.getClippedImage (area - editorPixels.getPosition()))) << area.toString();
     }
 }
 
 // The default scale and the largest, where the window's pixels are finer than the panel's.
-INSTANTIATE_TEST_SUITE_P (Scales, OnScreenEditor, ::testing::Values (0.85f, 1.25f));
+INSTANTIATE_TEST_SUITE_P (Scales, OnScreenEditor, ::testing::Values (Showing { 0.85f, false }, Showing { 1.25f, false }, Showing { 0.85f, true }, Showing { 1.25f, true }));
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // Windows that Wine shows without vertical blanks, where JUCE's Windows
 // windows would paint nothing after their first paint (and semi-transparent
 // ones not even that); elsewhere the display's blanks paint them.
@@ -64,3 +66,39 @@ INSTANTIATE_TEST_SUITE_P (OpaqueAndSemiTransparent, WindowRepaintFallbackTest, :
                               return instance.param ? "Opaque" : "SemiTransparent";
                           });
 } // namespace
+
+// The editor's refresh rides on the same clock: the window's blanks where the
+// display has them (JUCE paces them on Linux), the fallback's timer where it
+// has none (here a window not yet on screen).
+TEST (WindowRepaintFallbackFrames, ComeEvery33MsFromTheBlanksOrWithoutThem)
+{
+    for (const auto onScreen : { true, false })
+    {
+        juce::Component watched;
+        watched.setBounds (40, 40, 120, 80);
+
+        if (onScreen)
+        {
+            watched.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            watched.setVisible (true);
+        }
+
+        std::vector<double> frames;
+        WindowRepaintFallback clock { watched, 33.0, [&frames]
+                                      {
+                                          frames.push_back (juce::Time::getMillisecondCounterHiRes());
+                                      } };
+
+        tw::test::dispatchUntil ([&frames]
+                                 {
+                                     return frames.size() > 31;
+                                 },
+                                 3000);
+
+        ASSERT_GT (frames.size(), 31u) << (onScreen ? "on screen" : "off screen");
+        const auto average = (frames.back() - frames[1]) / (double) (frames.size() - 2);
+        // Never faster than the cadence; slower only by what a busy machine delays a timer.
+        EXPECT_GE (average, 32.0) << (onScreen ? "on screen" : "off screen");
+        EXPECT_LE (average, 40.0) << (onScreen ? "on screen" : "off screen");
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "editor/Theme.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 using juce::Colour;
@@ -70,6 +72,16 @@ juce::TextLayout layoutTooltipText (const juce::String& text, Colour colour)
     layout.createLayoutWithBalancedLineLengths (s, maxTooltipWidth);
     return layout;
 }
+
+/** The component a menu of `target` takes its size from: the editor, which a
+    host may scale, but not the panel inside it, which the window size scales. */
+juce::Component& findMenuSizeSource (juce::Component& target)
+{
+    if (auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+
+    return *target.getTopLevelComponent();
+}
 } // namespace
 
 namespace tw
@@ -77,6 +89,24 @@ namespace tw
 juce::String getLinearSliderText (double value)
 {
     return juce::String (value > 0.5 ? "+" : "") + juce::String (juce::roundToInt (value)) + " %";
+}
+
+juce::PopupMenu::Options makeMenuOptions (juce::Component& target, juce::Rectangle<int> screenArea)
+{
+    return juce::PopupMenu::Options().withTargetComponent (&findMenuSizeSource (target)).withTargetScreenArea (screenArea);
+}
+
+void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult)
+{
+    menu.setLookAndFeel (&target.getLookAndFeel());
+    menu.showMenuAsync (makeMenuOptions (target, target.getScreenBounds()), std::move (onResult));
+}
+
+void showMenuAtMouse (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult)
+{
+    menu.setLookAndFeel (&target.getLookAndFeel());
+    menu.showMenuAsync (makeMenuOptions (target, juce::Rectangle<int>().withPosition (juce::Desktop::getMousePosition())),
+                        std::move (onResult));
 }
 } // namespace tw
 
@@ -240,6 +270,38 @@ juce::Font TarnwellLookAndFeel::getPopupMenuFont()
     return tw::makeUiFont (tw::FontSize::heading);
 }
 
+void TarnwellLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                     int& idealWidth, int& idealHeight)
+{
+    if (isSeparator)
+    {
+        LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+        return;
+    }
+
+    // Every item one height, whatever the menu asks: the base draws an item's
+    // text no taller than its row, less a pixel above and below, over 1.3.
+    const auto font = getPopupMenuFont();
+    idealHeight = (int) std::ceil (font.getHeight() * 1.3f) + 2;
+    idealWidth = font.getStringWidth (text) + idealHeight * 2;
+}
+
+void TarnwellLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+    g.setColour (raisedOutline());
+    g.drawRect (0, 0, width, height);
+}
+
+void TarnwellLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                      const juce::String& sectionName)
+{
+    g.setFont (tw::makeUiFont (tw::FontSize::control));
+    g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+    g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
+                      juce::Justification::bottomLeft, 1);
+}
+
 void TarnwellLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
                                         int, int, int, int, juce::ComboBox& box)
 {
@@ -267,6 +329,20 @@ void TarnwellLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
 {
     label.setBounds (4, 1, box.getWidth() - 20, box.getHeight() - 2);
     label.setFont (tw::makeUiFont (tw::FontSize::control));
+}
+
+juce::PopupMenu::Options TarnwellLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label&)
+{
+    // A drop-down is a menu like the others (no item height of the box's own),
+    // at least as wide as the box looks on screen.
+    const auto area = box.getScreenBounds();
+    const auto menuScale = juce::Component::getApproximateScaleFactorForComponent (&findMenuSizeSource (box));
+
+    return tw::makeMenuOptions (box, area)
+        .withItemThatMustBeVisible (box.getSelectedId())
+        .withInitiallySelectedItem (box.getSelectedId())
+        .withMinimumWidth (juce::roundToInt ((float) area.getWidth() / menuScale))
+        .withMaximumNumColumns (1);
 }
 
 juce::Font TarnwellLookAndFeel::getLabelFont (juce::Label& label)

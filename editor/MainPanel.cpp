@@ -2,6 +2,7 @@
 
 #include "ChainLayout.h"
 #include "EditorScale.h"
+#include "LookAndFeel.h"
 #include "ScreenBackdrop.h"
 #include "SettingsMenu.h"
 #include "Theme.h"
@@ -345,11 +346,11 @@ juce::PopupMenu MainPanel::makeSettingsMenu() const
 
 void MainPanel::showSettingsMenu()
 {
-    makeSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
-                                      [panel = juce::Component::SafePointer<MainPanel> (this)] (int result)
-                                      {
-                                          handleSettingsMenuResult (panel, result);
-                                      });
+    tw::showMenu (makeSettingsMenu(), settingsButton,
+                  [panel = juce::Component::SafePointer<MainPanel> (this)] (int result)
+                  {
+                      handleSettingsMenuResult (panel, result);
+                  });
 }
 
 void MainPanel::handleSettingsMenuResult (juce::Component::SafePointer<MainPanel> panel, int result)

@@ -73,6 +73,38 @@ juce::TextLayout layoutTooltipText (const juce::String& text, Colour colour)
     return layout;
 }
 
+// The relative luminance and contrast ratio by which text is judged readable.
+float relativeLuminance (Colour c)
+{
+    const auto linear = [] (juce::uint8 channel)
+    {
+        const auto v = (float) channel / 255.0f;
+        return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear (c.getRed()) + 0.7152f * linear (c.getGreen()) + 0.0722f * linear (c.getBlue());
+}
+
+float contrastRatio (Colour a, Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (juce::jmax (la, lb) + 0.05f) / (juce::jmin (la, lb) + 0.05f);
+}
+
+// White or black, whichever stands out more: one of them always reaches 4.5:1.
+Colour textColourOver (Colour opaqueBackground)
+{
+    return contrastRatio (tw::Palette::white, opaqueBackground) >= contrastRatio (tw::Palette::black, opaqueBackground)
+               ? tw::Palette::white
+               : tw::Palette::black;
+}
+
+juce::Path rectanglePath (Rectangle<float> area)
+{
+    juce::Path path;
+    path.addRectangle (area);
+    return path;
+}
+
 /** The component a menu of `target` takes its size from: the editor, which a
     host may scale, but not the panel inside it, which the window size scales. */
 juce::Component& findMenuSizeSource (juce::Component& target)
@@ -365,8 +397,10 @@ void TarnwellLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     const auto bipolar = slider.getMinimum() < 0.0;
     const auto origin = bipolar ? (float) slider.getPositionOfValue (0.0) : (float) x;
 
-    g.setColour (slider.findColour (juce::Slider::trackColourId));
-    g.fillRoundedRectangle (area.withLeft (juce::jmin (sliderPos, origin)).withRight (juce::jmax (sliderPos, origin)), corner);
+    const auto fillColour = slider.findColour (juce::Slider::trackColourId);
+    const auto filled = area.withLeft (juce::jmin (sliderPos, origin)).withRight (juce::jmax (sliderPos, origin));
+    g.setColour (fillColour);
+    g.fillRoundedRectangle (filled, corner);
 
     g.setColour (raisedOutline());
     g.drawRoundedRectangle ((float) x + 0.5f, (float) y + 0.5f,
@@ -378,9 +412,24 @@ void TarnwellLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
         g.fillRect (Rectangle<float> ((float) juce::roundToInt (origin), (float) y + 2.0f, 1.0f, (float) height - 4.0f));
     }
 
-    g.setColour (tw::Palette::text);
+    // The value reads over the track and over the fill alike: where the fill
+    // lies under it, the text takes white or black, whichever stands out more.
+    const auto text = tw::getLinearSliderText (slider.getValue());
     g.setFont (tw::makeUiFont (tw::FontSize::body));
-    g.drawText (tw::getLinearSliderText (slider.getValue()), area, juce::Justification::centred, true);
+
+    const std::pair<juce::Path, Colour> parts[] = {
+        { rectanglePath (area.withRight (filled.getX())), tw::Palette::text },
+        { rectanglePath (area.withLeft (filled.getRight())), tw::Palette::text },
+        { rectanglePath (filled), textColourOver (tw::Palette::background.overlaidWith (fillColour)) },
+    };
+
+    for (const auto& [clip, colour] : parts)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (clip);
+        g.setColour (colour);
+        g.drawText (text, area, juce::Justification::centred, true);
+    }
 }
 
 void TarnwellLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,

@@ -10,8 +10,10 @@ namespace tw
 {
 /** The frame the editor cannot measure around itself: a title bar with a strip
     of controls under it, and thin borders. A host shows the plug-in in a window
-    of its own whose frame the plug-in never sees; the standalone's window is
-    not there yet while the editor is being made, and then frames it this much.
+    of its own whose frame the plug-in never sees. The standalone's window is
+    not there yet while the editor is being made; it then frames the editor as
+    much (its title bar, the input notice and its border), so the window opens
+    at the size it keeps.
 */
 inline const juce::BorderSize<int> unseenWindowFrame { 60, 4, 4, 4 };
 

@@ -2,6 +2,8 @@
 
 #include "editor/Theme.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 using juce::Colour;
@@ -70,6 +72,48 @@ juce::TextLayout layoutTooltipText (const juce::String& text, Colour colour)
     layout.createLayoutWithBalancedLineLengths (s, maxTooltipWidth);
     return layout;
 }
+
+// The relative luminance and contrast ratio by which text is judged readable.
+float relativeLuminance (Colour c)
+{
+    const auto linear = [] (juce::uint8 channel)
+    {
+        const auto v = (float) channel / 255.0f;
+        return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear (c.getRed()) + 0.7152f * linear (c.getGreen()) + 0.0722f * linear (c.getBlue());
+}
+
+float contrastRatio (Colour a, Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (juce::jmax (la, lb) + 0.05f) / (juce::jmin (la, lb) + 0.05f);
+}
+
+// White or black, whichever stands out more: one of them always reaches 4.5:1.
+Colour textColourOver (Colour opaqueBackground)
+{
+    return contrastRatio (tw::Palette::white, opaqueBackground) >= contrastRatio (tw::Palette::black, opaqueBackground)
+               ? tw::Palette::white
+               : tw::Palette::black;
+}
+
+juce::Path rectanglePath (Rectangle<float> area)
+{
+    juce::Path path;
+    path.addRectangle (area);
+    return path;
+}
+
+/** The component a menu of `target` takes its size from: the editor, which a
+    host may scale, but not the panel inside it, which the window size scales. */
+juce::Component& findMenuSizeSource (juce::Component& target)
+{
+    if (auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+
+    return *target.getTopLevelComponent();
+}
 } // namespace
 
 namespace tw
@@ -77,6 +121,24 @@ namespace tw
 juce::String getLinearSliderText (double value)
 {
     return juce::String (value > 0.5 ? "+" : "") + juce::String (juce::roundToInt (value)) + " %";
+}
+
+juce::PopupMenu::Options makeMenuOptions (juce::Component& target, juce::Rectangle<int> screenArea)
+{
+    return juce::PopupMenu::Options().withTargetComponent (&findMenuSizeSource (target)).withTargetScreenArea (screenArea);
+}
+
+void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult)
+{
+    menu.setLookAndFeel (&target.getLookAndFeel());
+    menu.showMenuAsync (makeMenuOptions (target, target.getScreenBounds()), std::move (onResult));
+}
+
+void showMenuAtMouse (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult)
+{
+    menu.setLookAndFeel (&target.getLookAndFeel());
+    menu.showMenuAsync (makeMenuOptions (target, juce::Rectangle<int>().withPosition (juce::Desktop::getMousePosition())),
+                        std::move (onResult));
 }
 } // namespace tw
 
@@ -240,6 +302,38 @@ juce::Font TarnwellLookAndFeel::getPopupMenuFont()
     return tw::makeUiFont (tw::FontSize::heading);
 }
 
+void TarnwellLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                     int& idealWidth, int& idealHeight)
+{
+    if (isSeparator)
+    {
+        LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+        return;
+    }
+
+    // Every item one height, whatever the menu asks: the base draws an item's
+    // text no taller than its row, less a pixel above and below, over 1.3.
+    const auto font = getPopupMenuFont();
+    idealHeight = (int) std::ceil (font.getHeight() * 1.3f) + 2;
+    idealWidth = font.getStringWidth (text) + idealHeight * 2;
+}
+
+void TarnwellLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+    g.setColour (raisedOutline());
+    g.drawRect (0, 0, width, height);
+}
+
+void TarnwellLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                      const juce::String& sectionName)
+{
+    g.setFont (tw::makeUiFont (tw::FontSize::control));
+    g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+    g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
+                      juce::Justification::bottomLeft, 1);
+}
+
 void TarnwellLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
                                         int, int, int, int, juce::ComboBox& box)
 {
@@ -269,6 +363,20 @@ void TarnwellLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
     label.setFont (tw::makeUiFont (tw::FontSize::control));
 }
 
+juce::PopupMenu::Options TarnwellLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label&)
+{
+    // A drop-down is a menu like the others (no item height of the box's own),
+    // at least as wide as the box looks on screen.
+    const auto area = box.getScreenBounds();
+    const auto menuScale = juce::Component::getApproximateScaleFactorForComponent (&findMenuSizeSource (box));
+
+    return tw::makeMenuOptions (box, area)
+        .withItemThatMustBeVisible (box.getSelectedId())
+        .withInitiallySelectedItem (box.getSelectedId())
+        .withMinimumWidth (juce::roundToInt ((float) area.getWidth() / menuScale))
+        .withMaximumNumColumns (1);
+}
+
 juce::Font TarnwellLookAndFeel::getLabelFont (juce::Label& label)
 {
     // The label keeps its own size but takes the embedded typeface.
@@ -289,8 +397,10 @@ void TarnwellLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     const auto bipolar = slider.getMinimum() < 0.0;
     const auto origin = bipolar ? (float) slider.getPositionOfValue (0.0) : (float) x;
 
-    g.setColour (slider.findColour (juce::Slider::trackColourId));
-    g.fillRoundedRectangle (area.withLeft (juce::jmin (sliderPos, origin)).withRight (juce::jmax (sliderPos, origin)), corner);
+    const auto fillColour = slider.findColour (juce::Slider::trackColourId);
+    const auto filled = area.withLeft (juce::jmin (sliderPos, origin)).withRight (juce::jmax (sliderPos, origin));
+    g.setColour (fillColour);
+    g.fillRoundedRectangle (filled, corner);
 
     g.setColour (raisedOutline());
     g.drawRoundedRectangle ((float) x + 0.5f, (float) y + 0.5f,
@@ -302,9 +412,24 @@ void TarnwellLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
         g.fillRect (Rectangle<float> ((float) juce::roundToInt (origin), (float) y + 2.0f, 1.0f, (float) height - 4.0f));
     }
 
-    g.setColour (tw::Palette::text);
+    // The value reads over the track and over the fill alike: where the fill
+    // lies under it, the text takes white or black, whichever stands out more.
+    const auto text = tw::getLinearSliderText (slider.getValue());
     g.setFont (tw::makeUiFont (tw::FontSize::body));
-    g.drawText (tw::getLinearSliderText (slider.getValue()), area, juce::Justification::centred, true);
+
+    const std::pair<juce::Path, Colour> parts[] = {
+        { rectanglePath (area.withRight (filled.getX())), tw::Palette::text },
+        { rectanglePath (area.withLeft (filled.getRight())), tw::Palette::text },
+        { rectanglePath (filled), textColourOver (tw::Palette::background.overlaidWith (fillColour)) },
+    };
+
+    for (const auto& [clip, colour] : parts)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (clip);
+        g.setColour (colour);
+        g.drawText (text, area, juce::Justification::centred, true);
+    }
 }
 
 void TarnwellLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,

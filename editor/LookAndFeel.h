@@ -6,16 +6,34 @@
 
 #include <map>
 
+#include <functional>
+
 namespace tw
 {
 /** The text of the bar-style linear slider: "+" above 0.5, then the rounded value and " %". */
 juce::String getLinearSliderText (double value);
+
+/** Where a menu of the editor opens: over `screenArea` (a control's bounds on
+    screen, or the mouse's position), sized as the host sizes the editor but
+    not by the editor's own window size. Like the tooltips and dialogs, every
+    menu then reads at one size however small or large the window is.
+*/
+juce::PopupMenu::Options makeMenuOptions (juce::Component& target, juce::Rectangle<int> screenArea);
+
+/** Opens a menu under a control of the editor, drawn in the control's
+    look-and-feel (a menu given none is drawn in JUCE's default look);
+    onResult gets the chosen item's id, 0 when the menu was dismissed.
+*/
+void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult);
+
+/** The same at the mouse's position: the menu of a right-click. */
+void showMenuAtMouse (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult);
 } // namespace tw
 
 /**
     The editor's one look-and-feel: the theme's colours as JUCE colour ids, the
     embedded typeface for every text, and the program's own buttons, lamp
-    toggles, combo boxes, bar sliders and metal knobs.
+    toggles, combo boxes, menus, bar sliders and metal knobs.
 
     The editor owns one and installs it on itself; it must outlive every
     component (and every alert window it made) that uses it. Message thread only.
@@ -35,11 +53,16 @@ public:
                            bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
 
     juce::Font getLabelFont (juce::Label&) override;
 

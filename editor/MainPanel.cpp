@@ -2,11 +2,11 @@
 
 #include "ChainLayout.h"
 #include "EditorScale.h"
+#include "LookAndFeel.h"
 #include "ScreenBackdrop.h"
 #include "SettingsMenu.h"
 #include "Theme.h"
 #include "UiResources.h"
-#include "core/StateProperties.h"
 #include "presets/PatchGenerator.h"
 #include "presets/PresetList.h"
 #include "sections/FoldedEffects.h"
@@ -22,9 +22,9 @@ bool isPackFile (const juce::String& path)
 } // namespace
 
 MainPanel::MainPanel (TarnwellAudioProcessor& processorToUse, std::shared_ptr<tw::updates::Checker> checker,
-                      std::function<void (float)> setScaleToUse)
+                      tw::editorScale::WindowSizing& windowToSize)
     : processor (processorToUse),
-      setScale (std::move (setScaleToUse)),
+      window (windowToSize),
       modulatorSection (processorToUse),
       gridView (processorToUse),
       xyPad (processorToUse),
@@ -339,16 +339,18 @@ void MainPanel::refreshFromProcessor()
 }
 
 //==============================================================================
+juce::PopupMenu MainPanel::makeSettingsMenu() const
+{
+    return tw::buildSettingsMenu (window.getShownScale(), window.getRoom(), tw::updates::readSetting ("autoUpdateCheck", "1"));
+}
+
 void MainPanel::showSettingsMenu()
 {
-    const auto currentScale = tw::editorScale::fromStoredValue (processor.getStateProperty (tw::presetProperty::uiScale));
-    auto menu = tw::buildSettingsMenu (currentScale, tw::updates::readSetting ("autoUpdateCheck", "1"));
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
-                        [panel = juce::Component::SafePointer<MainPanel> (this)] (int result)
-                        {
-                            handleSettingsMenuResult (panel, result);
-                        });
+    tw::showMenu (makeSettingsMenu(), settingsButton,
+                  [panel = juce::Component::SafePointer<MainPanel> (this)] (int result)
+                  {
+                      handleSettingsMenuResult (panel, result);
+                  });
 }
 
 void MainPanel::handleSettingsMenuResult (juce::Component::SafePointer<MainPanel> panel, int result)
@@ -377,7 +379,7 @@ void MainPanel::handleSettingsMenuResult (juce::Component::SafePointer<MainPanel
             return;
         default:
             if (result <= largestWindowSize)
-                panel->setScale ((float) result / 100.0f);
+                panel->window.setUiScale ((float) result / 100.0f);
             return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorScale.h"
 #include "UpdateFlow.h"
 #include "controls/Knob.h"
 #include "core/PluginProcessor.h"
@@ -32,8 +33,10 @@ class MainPanel final : public juce::Component,
                         public juce::FileDragAndDropTarget
 {
 public:
+    /** The window is the editor that shows the panel: the settings menu's
+        window sizes read and set its size. */
     MainPanel (TarnwellAudioProcessor& processor, std::shared_ptr<tw::updates::Checker> checker,
-               std::function<void (float)> setScale);
+               tw::editorScale::WindowSizing& window);
     ~MainPanel() override;
 
     void paint (juce::Graphics&) override;
@@ -62,6 +65,10 @@ public:
     void refreshFromProcessor();
 
     //==============================================================================
+    /** The settings menu as it would open now: the window size shown is
+        ticked, the sizes that do not fit the window's display are disabled. */
+    juce::PopupMenu makeSettingsMenu() const;
+
     void showSettingsMenu();
 
     /** Acts on a choice in the settings menu, if the panel still exists. */
@@ -77,7 +84,7 @@ private:
 
     UpdateNotice updateNotice;
     TarnwellAudioProcessor& processor;
-    std::function<void (float)> setScale;
+    tw::editorScale::WindowSizing& window;
     juce::Image logo;
     juce::Viewport chainViewport;
     juce::Component chainContent;

@@ -1,6 +1,5 @@
 #include "PluginEditor.h"
 
-#include "EditorScale.h"
 #include "RepaintMerger.h"
 #include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
@@ -8,15 +7,21 @@
 using namespace tw::editorScale;
 
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processorToEdit,
-                                                            std::shared_ptr<tw::updates::Checker> checker)
+                                                            std::shared_ptr<tw::updates::Checker> checker,
+                                                            RoomFinder findRoomToUse)
     : juce::AudioProcessorEditor (processorToEdit),
       tarnwellProcessor (processorToEdit),
-      panel (processorToEdit, std::move (checker), [this] (float scale)
-             {
-                 setUiScale (scale);
-             })
+      findRoom (std::move (findRoomToUse)),
+      panel (processorToEdit, std::move (checker), *this)
 {
-    const auto storedScale = fromStoredValue (tarnwellProcessor.getStateProperty (tw::presetProperty::uiScale));
+    // An absent scale is stored as the default, one that cannot be shown as it
+    // stands is written back repaired; a usable one is left as it is, also
+    // when it does not fit this display.
+    const auto stored = tarnwellProcessor.getStateProperty (tw::presetProperty::uiScale);
+    chosenScale = fromStoredValue (stored);
+
+    if (stored.isVoid() || (float) (double) stored != chosenScale)
+        tarnwellProcessor.setStateProperty (tw::presetProperty::uiScale, (double) chosenScale);
 
     setLookAndFeel (&lookAndFeel);
     tw::installFactoryPresets();
@@ -24,14 +29,10 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     addAndMakeVisible (panel);
     RepaintMerger::install (panel);
 
+    setConstrainer (&sizeLimits);
     setResizable (true, true);
-    setResizeLimits (juce::roundToInt (logicalWidth * minScale), juce::roundToInt (logicalHeight * minScale),
-                     juce::roundToInt (logicalWidth * maxScale), juce::roundToInt (logicalHeight * maxScale));
 
-    if (auto* sizeLimits = getConstrainer())
-        sizeLimits->setFixedAspectRatio ((double) logicalWidth / (double) logicalHeight);
-
-    setUiScale (storedScale);
+    showChosenScaleWithinRoom();
 }
 
 TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
@@ -42,10 +43,28 @@ TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
 
 void TarnwellAudioProcessorEditor::setUiScale (float scale)
 {
-    const auto applied = sanitise (scale);
-    setSize (juce::roundToInt (logicalWidth * applied), juce::roundToInt (logicalHeight * applied));
+    const auto size = sizeAt (sanitise (scale));
+    setSize (size.getWidth(), size.getHeight());
 
     // setSize runs resized only when the size changed; the scale is applied either way.
+    applyScaleFromWidth();
+}
+
+float TarnwellAudioProcessorEditor::getShownScale() const
+{
+    return sanitise ((double) getWidth() / logicalWidth);
+}
+
+juce::Rectangle<int> TarnwellAudioProcessorEditor::getRoom() const
+{
+    return findRoom (*this);
+}
+
+void TarnwellAudioProcessorEditor::showChosenScaleWithinRoom()
+{
+    const juce::ScopedValueSetter<bool> keepChoice (fittingToRoom, true);
+    const auto size = sizeAt (juce::jmin (chosenScale, largestScaleWithin (getRoom())));
+    setSize (size.getWidth(), size.getHeight());
     applyScaleFromWidth();
 }
 
@@ -54,10 +73,28 @@ void TarnwellAudioProcessorEditor::resized()
     applyScaleFromWidth();
 }
 
+void TarnwellAudioProcessorEditor::parentHierarchyChanged()
+{
+    // Once in its window the editor knows the display and the frame around it;
+    // the window finishes its own layout first.
+    if (getPeer() != nullptr)
+        triggerAsyncUpdate();
+}
+
+void TarnwellAudioProcessorEditor::handleAsyncUpdate()
+{
+    showChosenScaleWithinRoom();
+}
+
 void TarnwellAudioProcessorEditor::applyScaleFromWidth()
 {
-    const auto scale = sanitise ((double) getWidth() / logicalWidth);
+    const auto scale = getShownScale();
     panel.setTransform (juce::AffineTransform::scale (scale));
+
+    if (fittingToRoom)
+        return;
+
+    chosenScale = scale;
     tarnwellProcessor.setStateProperty (tw::presetProperty::uiScale, (double) scale);
 }
 

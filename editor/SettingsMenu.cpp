@@ -1,5 +1,6 @@
 #include "SettingsMenu.h"
 
+#include "EditorScale.h"
 #include "presets/PresetList.h"
 #include "updates/Settings.h"
 
@@ -11,14 +12,16 @@ const std::array<float, 10>& getWindowSizeScales()
     return scales;
 }
 
-juce::PopupMenu buildSettingsMenu (float currentScale, const juce::String& autoUpdateSetting)
+juce::PopupMenu buildSettingsMenu (float shownScale, juce::Rectangle<int> room, const juce::String& autoUpdateSetting)
 {
     juce::PopupMenu windowSize;
 
     for (const auto scale : getWindowSizeScales())
     {
+        // The smallest size stays: the editor is never smaller, whatever the display.
         const auto id = juce::roundToInt (scale * 100.0f);
-        windowSize.addItem (id, juce::String (id) + " %", true, std::abs (currentScale - scale) < 0.01f);
+        const auto fits = scale == getWindowSizeScales().front() || editorScale::fitsWithin (scale, room);
+        windowSize.addItem (id, juce::String (id) + " %", fits, std::abs (shownScale - scale) < 0.01f);
     }
 
     juce::PopupMenu menu;

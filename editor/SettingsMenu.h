@@ -21,10 +21,12 @@ namespace settingsMenuItem
 /** The window scales the settings menu offers, smallest first. */
 const std::array<float, 10>& getWindowSizeScales();
 
-/** The settings menu as it stands: the window size closest to currentScale
-    (within 0.01) ticked, and automatic checks ticked unless autoUpdateSetting is "0".
+/** The settings menu as it stands: the window size closest to shownScale
+    (within 0.01) ticked, the sizes at which the editor does not fit in the
+    room (editorScale::fitsWithin) disabled but the smallest, and automatic
+    checks ticked unless autoUpdateSetting is "0".
 */
-juce::PopupMenu buildSettingsMenu (float currentScale, const juce::String& autoUpdateSetting);
+juce::PopupMenu buildSettingsMenu (float shownScale, juce::Rectangle<int> room, const juce::String& autoUpdateSetting);
 
 /** Turns automatic update checks off when they were on (any setting but "0"),
     else on. Message thread.

@@ -76,9 +76,9 @@ namespace FontSize
     inline constexpr float status = 9.5f;   // step numbers on the beat, a card's place, the step editor's status
     inline constexpr float label = 10.0f;   // labels, knob captions, hints, the update banner's text
     inline constexpr float body = 11.0f;    // values, the FX grid's names, notes, the maker's line, the banner's title
-    inline constexpr float control = 12.0f; // buttons, combo boxes, section titles
+    inline constexpr float control = 12.0f; // buttons, combo boxes, section titles, menus' section headers
     inline constexpr float tooltip = 13.0f; // tooltips, a folded card's name
-    inline constexpr float heading = 14.0f; // card and modulator names, pop-up menus, alert buttons
+    inline constexpr float heading = 14.0f; // card and modulator names, menu items, alert buttons
     inline constexpr float message = 16.0f; // alert messages
     inline constexpr float title = 18.0f;   // alert titles
     inline constexpr float display = 28.0f; // the product's name in the header

@@ -350,22 +350,4 @@ void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& li
 
     callIfSet (actions.refreshDisplay);
 }
-
-void showPresetMenu (TarnwellAudioProcessor& processor, juce::Component& owner, juce::Component& target,
-                     PresetMenuActions actions)
-{
-    auto list = buildPresetList();
-    auto menu = buildPresetMenu (processor, list);
-
-    // A menu without a look-and-feel of its own is drawn with JUCE's default one.
-    menu.setLookAndFeel (&target.getLookAndFeel());
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [&processor, safeOwner = juce::Component::SafePointer<juce::Component> (&owner),
-                         list = std::move (list), actions = std::move (actions)] (int result)
-                        {
-                            if (safeOwner != nullptr)
-                                presetMenuFinished (processor, list, result, actions);
-                        });
-}
 } // namespace tw

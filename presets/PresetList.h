@@ -99,11 +99,4 @@ struct PresetMenuActions
 */
 void presetMenuFinished (TarnwellAudioProcessor& processor, const PresetList& list, int result,
                          const PresetMenuActions& actions);
-
-/** Builds the preset menu and opens it at `target`; the choice is handled
-    later, against the list the menu showed, unless `owner` is gone by then.
-    Message thread.
-*/
-void showPresetMenu (TarnwellAudioProcessor& processor, juce::Component& owner, juce::Component& target,
-                     PresetMenuActions actions);
 } // namespace tw

@@ -1,6 +1,7 @@
 #include "Knob.h"
 
 #include "core/PluginProcessor.h"
+#include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 
 #include <cmath>
@@ -214,12 +215,12 @@ juce::PopupMenu Knob::buildModulationMenu() const
 
 void Knob::showModulationMenu()
 {
-    buildModulationMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&slider),
-                                         [safeThis = juce::Component::SafePointer<Knob> (this)] (int result)
-                                         {
-                                             if (safeThis != nullptr)
-                                                 safeThis->handleModulationMenuResult (result);
-                                         });
+    tw::showMenu (buildModulationMenu(), slider,
+                  [safeThis = juce::Component::SafePointer<Knob> (this)] (int result)
+                  {
+                      if (safeThis != nullptr)
+                          safeThis->handleModulationMenuResult (result);
+                  });
 }
 
 void Knob::handleModulationMenuResult (int result)

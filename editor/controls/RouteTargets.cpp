@@ -2,6 +2,7 @@
 
 #include "core/Parameters.h"
 #include "editor/EffectNames.h"
+#include "editor/LookAndFeel.h"
 
 namespace
 {
@@ -83,11 +84,11 @@ juce::PopupMenu buildTargetMenu()
 
 void showTargetMenu (juce::Component& anchor, std::function<void (int)> onChosen)
 {
-    buildTargetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
-                                     [chosen = std::move (onChosen)] (int entry)
-                                     {
-                                         if (entry >= 1 && chosen != nullptr)
-                                             chosen (getModulationTargets()[(size_t) entry]);
-                                     });
+    showMenu (buildTargetMenu(), anchor,
+              [chosen = std::move (onChosen)] (int entry)
+              {
+                  if (entry >= 1 && chosen != nullptr)
+                      chosen (getModulationTargets()[(size_t) entry]);
+              });
 }
 } // namespace tw

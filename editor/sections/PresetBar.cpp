@@ -1,5 +1,6 @@
 #include "editor/sections/PresetBar.h"
 
+#include "editor/LookAndFeel.h"
 #include "editor/Theme.h"
 #include "editor/sections/SaveDialog.h"
 #include "presets/Favourites.h"
@@ -152,7 +153,16 @@ void PresetBar::stepPreset (int delta)
 
 void PresetBar::showPresetMenu()
 {
-    tw::showPresetMenu (processor, *this, nameButton, makeMenuActions());
+    // The menu's choice is handled against the very list it shows.
+    auto list = tw::buildPresetList();
+    auto menu = tw::buildPresetMenu (processor, list);
+
+    tw::showMenu (std::move (menu), nameButton,
+                  [safeThis = SafePointer<PresetBar> (this), list = std::move (list)] (int result)
+                  {
+                      if (safeThis != nullptr)
+                          safeThis->presetMenuFinished (list, result);
+                  });
 }
 
 void PresetBar::presetMenuFinished (const tw::PresetList& list, int result)

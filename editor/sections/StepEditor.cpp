@@ -1,6 +1,7 @@
 #include "StepEditor.h"
 
 #include "StepMenu.h"
+#include "editor/LookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,12 +173,11 @@ void StepEditor::showStepMenu (int step)
     const auto snapshot = getEditorSnapshot();
     juce::Component::SafePointer<StepEditor> safeThis (this);
 
-    tw::stepMenu::build (step, snapshot)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [safeThis, step, snapshot] (int result)
-                        {
-                            handleStepMenuResult (safeThis, step, snapshot, result);
-                        });
+    tw::showMenuAtMouse (tw::stepMenu::build (step, snapshot), *this,
+                         [safeThis, step, snapshot] (int result)
+                         {
+                             handleStepMenuResult (safeThis, step, snapshot, result);
+                         });
 }
 
 void StepEditor::handleStepMenuResult (juce::Component::SafePointer<StepEditor> editor, int step, const tw::ModulatorSnapshot& pattern, int result)

@@ -44,6 +44,18 @@ float StepEditorLayout::levelAtY (float y) const noexcept
     return v > 0.97f ? 1.0f : v;
 }
 
+juce::Rectangle<float> StepEditorLayout::getPlayheadLabelBox (juce::Point<float> dot) const noexcept
+{
+    constexpr float width = 30.0f, height = 10.0f, gapToDot = 5.0f, sideOffset = 8.0f;
+
+    const auto nearRightEnd = dot.x > bars.getRight() - 40.0f;
+    const auto x = nearRightEnd ? dot.x - sideOffset - width : dot.x + sideOffset;
+    const auto above = dot.y - gapToDot - height;
+    const auto y = above >= bars.getY() ? above : dot.y + gapToDot;
+
+    return { x, juce::jmax (bars.getY(), juce::jmin (y, bars.getBottom() - height)), width, height };
+}
+
 juce::Point<float> getTrailPoint (const StepEditorLayout& layout, StepTrailPoint point)
 {
     const auto& bars = layout.bars;

@@ -14,6 +14,12 @@ struct StepEditorLayout
         3 % of the bottom and the top. */
     float levelAtY (float y) const noexcept;
 
+    /** The box of the playhead's value beside its dot (the playhead over the
+        bars at the output shown): above the dot, or below it where the bars
+        leave no room above, and on its left near the bars' right end. It
+        stays inside the bars whenever they can hold it. */
+    juce::Rectangle<float> getPlayheadLabelBox (juce::Point<float> dot) const noexcept;
+
     /** The left edge of the bars, the step numbers and the shape row. */
     static constexpr int barsLeft = 12;
 

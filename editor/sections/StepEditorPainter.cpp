@@ -264,11 +264,10 @@ void StepEditorPainter::paintPlayhead (juce::Graphics& g, const StepEditorLayout
     g.setColour (tw::Palette::white);
     g.fillEllipse (juce::Rectangle<float> (3.5f, 3.5f).withCentre (dot));
 
-    const auto nearRightEdge = px > bars.getRight() - 40.0f;
+    const auto labelBox = layout.getPlayheadLabelBox (dot);
     g.setFont (tw::makeUiFont (tw::FontSize::tiny));
-    g.drawText (juce::String (juce::roundToInt (output * 100.0f)),
-                juce::Rectangle<float> (nearRightEdge ? px - 38.0f : px + 8.0f, yv - 15.0f, 30.0f, 10.0f),
-                nearRightEdge ? juce::Justification::centredRight : juce::Justification::centredLeft,
+    g.drawText (juce::String (juce::roundToInt (output * 100.0f)), labelBox,
+                labelBox.getX() < px ? juce::Justification::centredRight : juce::Justification::centredLeft,
                 true);
 }
 

@@ -109,9 +109,10 @@ juce::RectangleList<int> getMovingArea (juce::Rectangle<int> bounds, const Modul
         const auto px = *playheadX;
         const auto dotY = getTrailPoint (layout, { 0.0f, output }).y;
 
-        // The dot with its value on either side of it, then one strip over the
-        // line and the trail (a simple clip keeps the trail's many lines cheap).
-        add (juce::Rectangle<float>::leftTopRightBottom (px - 38.0f, dotY - 15.0f, px + 38.0f, dotY + 7.0f));
+        // The dot and its value, then one strip over the line and the trail
+        // (a simple clip keeps the trail's many lines cheap).
+        add (juce::Rectangle<float> (14.0f, 14.0f).withCentre ({ px, dotY }));
+        add (layout.getPlayheadLabelBox ({ px, dotY }));
         auto left = px - 0.5f, right = px + 0.5f;
 
         for (int age = 0; age < countJoinedTrailPoints (trail); ++age)

@@ -1,9 +1,13 @@
-// Starts the built standalone app on a virtual display of its own (large enough
-// for the biggest window), waits for its window, checks its size and writes a
-// screenshot of it at the default scale and at 1.25:
-// <build folder>/tests/app-screenshots/standalone@0.85.png and @1.25.png.
+// Starts the built standalone app on a virtual display of its own, waits for
+// its window, checks its size and writes a screenshot of it: at the default
+// scale and at 1.25 on a display large enough for the biggest window, and at
+// 1.25 on a 1920 x 1080 display, where the window must fit:
+// <build folder>/tests/app-screenshots/standalone@0.85.png, @1.25.png and
+// standalone@1.25-on-1920x1080.png.
 // And starts it over a settings file JUCE's own reading would crash on.
 #include "core/AtomicFileWrite.h"
+#include "editor/EditorScale.h"
+#include "editor/ScreenRoom.h"
 #include "plugin/StandaloneSettings.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TemporaryHome.h"
@@ -13,12 +17,12 @@
 
 #include "tests/support/X11Windows.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace
 {
-constexpr int displayWidth = 2400, displayHeight = 1400;
-
 juce::File screenshotFolder()
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
@@ -26,14 +30,14 @@ juce::File screenshotFolder()
         .getChildFile ("app-screenshots");
 }
 
-/** An X server of its own: the app's window never lands off screen. */
+/** An X server of its own, of the given size. */
 class VirtualDisplay final
 {
 public:
-    VirtualDisplay()
+    VirtualDisplay (int width, int height)
     {
         const juce::StringArray command { "Xvfb", "-displayfd", "1", "-nolisten", "tcp",
-                                          "-screen", "0", juce::String (displayWidth) + "x" + juce::String (displayHeight) + "x24" };
+                                          "-screen", "0", juce::String (width) + "x" + juce::String (height) + "x24" };
         if (! server.start (command, juce::ChildProcess::wantStdOut))
             return;
 
@@ -76,7 +80,9 @@ int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
 class RunningApp final
 {
 public:
-    RunningApp()
+    /** By default the display is large enough for the biggest window. */
+    explicit RunningApp (int displayWidth = 2400, int displayHeight = 1400)
+        : virtualDisplay (displayWidth, displayHeight)
     {
         const auto settings = home.getProgramFolder().getChildFile ("Settings.xml");
         settings.getParentDirectory().createDirectory();
@@ -146,17 +152,33 @@ int windowBorder (const tw::test::FoundWindow& window, float scale)
     return border;
 }
 
-class StandaloneApp : public ::testing::TestWithParam<float>
+struct AppStart
+{
+    float scale; // stored in the state the app restores
+    int displayWidth, displayHeight;
+    const char* screenshotName;
+};
+
+void PrintTo (const AppStart& start, std::ostream* os)
+{
+    *os << "scale " << start.scale << " on " << start.displayWidth << " x " << start.displayHeight;
+}
+
+class StandaloneApp : public ::testing::TestWithParam<AppStart>
 {
 };
 
 TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
 {
-    const auto scale = GetParam();
-    RunningApp running;
+    const auto [storedScale, displayWidth, displayHeight, screenshotName] = GetParam();
+    RunningApp running (displayWidth, displayHeight);
+
+    // The stored scale, or the largest at which the window fits the display.
+    const juce::Rectangle<int> screen (displayWidth, displayHeight);
+    const auto scale = juce::jmin (storedScale, tw::editorScale::largestScaleWithin (tw::unseenWindowFrame.subtractedFrom (screen)));
 
     juce::ChildProcess tool;
-    ASSERT_TRUE (tool.start (juce::StringArray { TARNWELL_STATE_TOOL_PATH, juce::String (scale) }));
+    ASSERT_TRUE (tool.start (juce::StringArray { TARNWELL_STATE_TOOL_PATH, juce::String (storedScale) }));
     ASSERT_TRUE (tool.waitForProcessToFinish (60000));
     ASSERT_EQ (tool.getExitCode(), 0u);
 
@@ -164,16 +186,25 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
     ASSERT_TRUE (window.has_value()) << "the app showed no window";
 
     const auto border = windowBorder (*window, scale);
+
+    // All of the editor is on the display, its SETTINGS button and resize corner too.
+    const auto editorWidth = juce::roundToInt (1600 * scale), editorHeight = juce::roundToInt (820 * scale);
+    int windowX = 0, windowY = 0;
+    Window child = 0;
+    XTranslateCoordinates (running.display, window->window, DefaultRootWindow (running.display), 0, 0, &windowX, &windowY, &child);
+    const juce::Rectangle<int> editorOnScreen (windowX + border, windowY + window->height - editorHeight - border, editorWidth, editorHeight);
+    EXPECT_TRUE (screen.contains (editorOnScreen)) << editorOnScreen.toString();
+
     const auto image = tw::test::grabWindow (running.display, *window);
     ASSERT_TRUE (image.isValid());
 
     const auto folder = screenshotFolder();
     folder.createDirectory();
-    ASSERT_TRUE (tw::test::writePng (image, folder.getChildFile ("standalone@" + juce::String (scale) + ".png")));
+    ASSERT_TRUE (tw::test::writePng (image, folder.getChildFile (screenshotName)));
 
     // The editor's title, the master card's caption and the lowest master
     // knob's caption are drawn as light text where they belong.
-    const auto left = border, top = window->height - juce::roundToInt (820 * scale) - border;
+    const auto left = border, top = window->height - editorHeight - border;
     const auto at = [&] (int x, int y, int w, int h)
     {
         return juce::Rectangle<int> (x, y, w, h).toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer().translated (left, top);
@@ -183,7 +214,22 @@ TEST_P (StandaloneApp, StartsAndShowsTheWholeEditor)
     EXPECT_GT (brightestIn (image, at (1488, 682, 80, 14)), 80) << "OUTPUT knob caption";
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, StandaloneApp, ::testing::Values (0.85f, 1.25f));
+INSTANTIATE_TEST_SUITE_P (Scales, StandaloneApp,
+                          ::testing::Values (AppStart { 0.85f, 2400, 1400, "standalone@0.85.png" },
+                                             AppStart { 1.25f, 2400, 1400, "standalone@1.25.png" },
+                                             AppStart { 1.25f, 1920, 1080, "standalone@1.25-on-1920x1080.png" }),
+                          [] (const ::testing::TestParamInfo<AppStart>& start)
+                          {
+                              auto name = std::string (start.param.screenshotName);
+                              name = name.substr (0, name.rfind ('.'));
+                              std::replace_if (
+                                  name.begin(), name.end(), [] (char c)
+                                  {
+                                      return ! std::isalnum ((unsigned char) c);
+                                  },
+                                  '_');
+                              return name;
+                          });
 
 TEST (StandaloneAppSettings, ANestedSettingsFileIsSetAsideAndTheAppStartsWithItsDefaults)
 {

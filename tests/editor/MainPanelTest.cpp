@@ -1,6 +1,7 @@
 #include "editor/MainPanel.h"
 #include "core/StateProperties.h"
 #include "editor/PluginEditor.h"
+#include "editor/SettingsMenu.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/Snapshot.h"
 #include "tests/support/GuiDriving.h"
@@ -64,9 +65,13 @@ protected:
         tw::updates::writeSettings ({ { "autoUpdateCheck", "0" } });
     }
 
+    /** Opens the editor on a display that leaves it `room` (every size fits unless a test says otherwise). */
     TarnwellAudioProcessorEditor& openEditor()
     {
-        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor, processor.getUpdateChecker());
+        editor = std::make_unique<TarnwellAudioProcessorEditor> (processor, processor.getUpdateChecker(), [this] (const juce::Component&)
+                                                                 {
+                                                                     return room;
+                                                                 });
         return *editor;
     }
 
@@ -86,6 +91,7 @@ protected:
 
     tw::test::TemporaryHome home;
     TarnwellPlugin processor;
+    juce::Rectangle<int> room { 2560, 1400 };
     std::unique_ptr<TarnwellAudioProcessorEditor> editor;
 };
 
@@ -164,8 +170,59 @@ TEST_F (EditorShell, AStoredScaleIsRestoredAndABadOneRepaired)
 
     TarnwellPlugin restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    TarnwellAudioProcessorEditor reopened (restored, restored.getUpdateChecker());
+    TarnwellAudioProcessorEditor reopened (restored, restored.getUpdateChecker(), [this] (const juce::Component&)
+                                           {
+                                               return room;
+                                           });
     EXPECT_EQ (reopened.getWidth(), 1760);
+}
+
+TEST_F (EditorShell, AChosenScaleThatDoesNotFitIsShownAsLargeAsFitsAndKept)
+{
+    openEditor().setUiScale (1.25f);
+    editor.reset();
+
+    // A smaller display later.
+    room = { 1280, 680 };
+    openEditor();
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (1280, 656));
+    EXPECT_TRUE (panel().getTransform() == juce::AffineTransform::scale (0.8f));
+    EXPECT_DOUBLE_EQ ((double) storedScale(), 1.25) << "the choice is kept";
+
+    // The settings menu ticks what is shown and offers only what fits.
+    const auto menu = panel().makeSettingsMenu();
+    std::vector<int> enabled, ticked;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.itemID > 0 && item.itemID <= tw::settingsMenuItem::largestWindowSize)
+        {
+            if (item.isEnabled)
+                enabled.push_back (item.itemID);
+            if (item.isTicked)
+                ticked.push_back (item.itemID);
+        }
+    }
+    EXPECT_EQ (enabled, (std::vector<int> { 60, 65, 70, 75, 80 }));
+    EXPECT_EQ (ticked, std::vector<int> { 80 });
+
+    // In its window on a display with more room, it grows towards the choice.
+    room = { 1912, 1016 };
+    editor->addToDesktop (0);
+    tw::test::dispatchUntil ([this]
+                             {
+                                 return editor->getWidth() != 1280;
+                             });
+    EXPECT_EQ (editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1912, 980));
+    EXPECT_DOUBLE_EQ ((double) storedScale(), 1.25);
+
+    // What the user drags the corner to is kept; a drag stops at the room.
+    editor->setBoundsConstrained (editor->getBounds().withSize (1600, 820));
+    EXPECT_DOUBLE_EQ ((double) storedScale(), 1.0);
+    editor->setBoundsConstrained (editor->getBounds().withSize (2000, 1025));
+    EXPECT_EQ (editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1912, 980));
+    EXPECT_FLOAT_EQ ((float) (double) storedScale(), 1912.0f / 1600.0f);
+    editor.reset();
 }
 
 // The host test opens and closes the editor twenty times inside a host; here

@@ -4,6 +4,7 @@
 #include "editor/controls/RouteRow.h"
 #include "editor/controls/RouteTargets.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/Snapshot.h"
 
 namespace
 {
@@ -239,3 +240,69 @@ TEST_F (RouteRowTest, AListRemakesItsRowsOnlyWhenTheRoutesItShowsChange)
     EXPECT_EQ (shownRoutes(), (std::vector<int> { 2, 3, 5 }));
 }
 } // namespace
+
+//==============================================================================
+namespace
+{
+/** The contrast ratio of two opaque colours, from their relative luminance. */
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 channel)
+        {
+            const auto v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+} // namespace
+
+TEST_F (RouteRowTest, DepthTextStandsOutFromEveryFillUnderIt)
+{
+    for (int source = 1; source <= 6; ++source)
+    {
+        for (const auto depth : { -100.0f, -60.0f, -30.0f, 30.0f, 60.0f, 100.0f })
+        {
+            processor->setRoute (0, source - 1, tw::filter_cutoff, depth);
+            auto row = makeRow (0);
+            const auto image = tw::test::snapshot (row->getDepthSlider());
+            const auto zeroX = image.getWidth() / 2;
+
+            // Column by column, the surface under the text (the fill or the
+            // track, read just inside the bar's outline) and the text pixel
+            // that stands out most from it.
+            double bestOverFill = 0.0, bestOverTrack = 0.0;
+            int textOverFill = 0;
+
+            for (int x = 4; x < image.getWidth() - 4; ++x)
+            {
+                if (std::abs (x - zeroX) <= 1)
+                    continue; // the bar's zero mark
+
+                const auto surface = image.getPixelAt (x, 2);
+                const auto overFill = surface != tw::Palette::background;
+
+                for (int y = 3; y < image.getHeight() - 3; ++y)
+                {
+                    const auto pixel = image.getPixelAt (x, y);
+
+                    if (pixel == surface)
+                        continue;
+
+                    auto& best = overFill ? bestOverFill : bestOverTrack;
+                    best = std::max (best, contrastRatio (pixel, surface));
+                    textOverFill += overFill ? 1 : 0;
+                }
+            }
+
+            const auto label = "source " + std::to_string (source) + ", depth " + std::to_string ((int) depth);
+            EXPECT_GT (textOverFill, 20) << label << ": the fill lies under the text";
+            EXPECT_GE (bestOverFill, 4.5) << label;
+            EXPECT_GE (bestOverTrack, 4.5) << label;
+        }
+    }
+}

@@ -32,10 +32,13 @@ namespace
         return items;
     }
 
+    // A display on which every size fits.
+    const juce::Rectangle<int> roomyDisplay { 2560, 1400 };
+
     std::vector<int> tickedWindowSizes (float scale)
     {
         std::vector<int> ticked;
-        for (const auto& [id, item] : itemsOf (buildSettingsMenu (scale, "1")))
+        for (const auto& [id, item] : itemsOf (buildSettingsMenu (scale, roomyDisplay, "1")))
             if (id <= settingsMenuItem::largestWindowSize && item.ticked)
                 ticked.push_back (id);
         return ticked;
@@ -43,7 +46,7 @@ namespace
 
     TEST (SettingsMenu, OffersTheWindowSizesAndTicksTheCurrentOne)
     {
-        const auto items = itemsOf (buildSettingsMenu (0.85f, "1"));
+        const auto items = itemsOf (buildSettingsMenu (0.85f, roomyDisplay, "1"));
         juce::StringArray sizes;
         for (const auto& [id, item] : items)
             if (id <= settingsMenuItem::largestWindowSize)
@@ -58,9 +61,32 @@ namespace
         EXPECT_EQ (tickedWindowSizes (0.6f), std::vector<int> { 60 });
     }
 
+    TEST (SettingsMenu, SizesThatDoNotFitTheRoomAreDisabledButTheSmallest)
+    {
+        const std::pair<juce::Rectangle<int>, std::vector<int>> cases[] = {
+            { roomyDisplay, { 60, 65, 70, 75, 80, 85, 90, 100, 110, 125 } },
+            { { 2000, 1025 }, { 60, 65, 70, 75, 80, 85, 90, 100, 110, 125 } },
+            { { 1912, 1016 }, { 60, 65, 70, 75, 80, 85, 90, 100, 110 } }, // 1920 x 1080 in the standalone's frame
+            { { 1999, 1025 }, { 60, 65, 70, 75, 80, 85, 90, 100, 110 } },
+            { { 1600, 819 }, { 60, 65, 70, 75, 80, 85, 90 } },
+            { { 1280, 680 }, { 60, 65, 70, 75, 80 } },
+            { { 800, 400 }, { 60 } }, // not even the smallest fits: the editor is never smaller
+        };
+
+        for (const auto& [room, enabled] : cases)
+        {
+            std::vector<int> found;
+            for (const auto& [id, item] : itemsOf (buildSettingsMenu (0.6f, room, "1")))
+                if (id <= settingsMenuItem::largestWindowSize && item.enabled)
+                    found.push_back (id);
+
+            EXPECT_EQ (found, enabled) << room.toString();
+        }
+    }
+
     TEST (SettingsMenu, ListsTheActionsUpdatesAndVersion)
     {
-        const auto items = itemsOf (buildSettingsMenu (1.0f, "1"));
+        const auto items = itemsOf (buildSettingsMenu (1.0f, roomyDisplay, "1"));
 
         EXPECT_EQ (items.at (settingsMenuItem::installPack).text, "Install preset pack...");
         EXPECT_EQ (items.at (settingsMenuItem::showPresetsFolder).text, "Show presets folder");
@@ -72,7 +98,7 @@ namespace
         EXPECT_FALSE (version.enabled) << "the version line cannot be chosen";
 
         for (const auto& [setting, ticked] : { std::pair { "1", true }, { "", true }, { "no", true }, { "0", false } })
-            EXPECT_EQ (itemsOf (buildSettingsMenu (1.0f, setting)).at (settingsMenuItem::checkAutomatically).ticked, ticked)
+            EXPECT_EQ (itemsOf (buildSettingsMenu (1.0f, roomyDisplay, setting)).at (settingsMenuItem::checkAutomatically).ticked, ticked)
                 << "setting \"" << setting << "\"";
     }
 
@@ -114,6 +140,38 @@ namespace
         EXPECT_FLOAT_EQ (editorScale::fromStoredValue ("nan"), 0.85f);
         EXPECT_FLOAT_EQ (editorScale::fromStoredValue ("1.1"), 1.1f);
         EXPECT_FLOAT_EQ (editorScale::fromStoredValue (7.0), 1.25f);
+    }
+
+    TEST (EditorScale, TheLargestScaleWithinARoomFitsAndNoLargerOneDoes)
+    {
+        const std::pair<juce::Rectangle<int>, float> cases[] = {
+            { { 2560, 1400 }, 1.25f },
+            { { 2000, 1025 }, 1.25f },
+            { { 1912, 1016 }, 1.195f },         // the width decides
+            { { 1912, 900 }, 900.0f / 820.0f }, // the height decides
+            { { 1600, 820 }, 1.0f },
+            { { 960, 492 }, 0.6f },
+            { { 800, 400 }, 0.6f }, // never smaller
+        };
+
+        for (const auto& [room, largest] : cases)
+        {
+            const auto scale = editorScale::largestScaleWithin (room);
+            EXPECT_FLOAT_EQ (scale, largest) << room.toString();
+
+            if (room.getWidth() >= 960 && room.getHeight() >= 492)
+            {
+                EXPECT_TRUE (editorScale::fitsWithin (scale, room)) << room.toString();
+            }
+
+            if (scale < editorScale::maxScale)
+            {
+                EXPECT_FALSE (editorScale::fitsWithin (scale + 0.002f, room)) << room.toString();
+            }
+        }
+
+        EXPECT_EQ (editorScale::sizeAt (0.85f), juce::Rectangle<int> (1360, 697));
+        EXPECT_EQ (editorScale::sizeAt (1.25f), juce::Rectangle<int> (2000, 1025));
     }
 } // namespace
 } // namespace tw

@@ -1,4 +1,5 @@
 #include "editor/sections/StepEditor.h"
+#include "editor/sections/StepEditorPainter.h"
 #include "editor/sections/StepMenu.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/Snapshot.h"
@@ -401,4 +402,42 @@ TEST_F (StepEditorTest, APlayingTickRepaintsOnlyWhatMovedUnlessThePictureChanged
         ASSERT_FALSE (areas.empty()) << c.name;
         EXPECT_TRUE (areas.front().contains (editor.getLocalBounds())) << c.name << ": what stays put changed";
     }
+}
+
+TEST_F (StepEditorTest, PlayheadValueStaysInsideTheBarsAtEveryOutput)
+{
+    const auto l = layout();
+    const auto pattern = editor.getEditorSnapshot();
+    const auto patternBeats = 16.0 * pattern.rateBeats;
+
+    // The playhead at the pattern's start, middle and last step.
+    for (const auto along : { 0.0, 0.5, 0.99 })
+    {
+        const auto position = along * patternBeats;
+        const auto px = tw::stepMotion::getPlayheadX (l, pattern, position);
+        ASSERT_TRUE (px.has_value());
+
+        for (int percent = 0; percent <= 100; ++percent)
+        {
+            const auto output = (float) percent / 100.0f;
+            const auto box = l.getPlayheadLabelBox (getTrailPoint (l, { (*px - l.bars.getX()) / l.bars.getWidth(), output }));
+            EXPECT_TRUE (l.bars.contains (box)) << along << ", " << percent << " %";
+
+            // What a playing tick repaints covers the value wherever it stands.
+            const auto moving = tw::stepMotion::getMovingArea (editor.getLocalBounds(), pattern, position, output, {});
+            EXPECT_TRUE (moving.containsRectangle (box.getSmallestIntegerContainer())) << along << ", " << percent << " %";
+        }
+    }
+
+    // At 100 % nothing of the playhead reaches the step numbers, above its dot's glow.
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        StepEditorPainter (modulator).paintPlayhead (g, l, pattern, 0.5 * patternBeats, 1.0f, {});
+    }
+
+    const auto dotGlowTop = (int) l.bars.getY() - 7;
+    for (int y = 0; y < dotGlowTop; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << "at " << x << ", " << y;
 }

@@ -28,4 +28,5 @@ void writeControlsSheet (Folder&);
 void writeHeaderSheet (Folder&);
 void writeSectionSheets (Folder&);
 void writeEditorSheet (Folder&);
+void writeMenusSheet (Folder&);
 } // namespace tw::gallery

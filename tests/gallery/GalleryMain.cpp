@@ -51,7 +51,7 @@ int main (int argc, char** argv)
         tw::gallery::Folder folder (location);
 
         for (const auto writeSheet : { tw::gallery::writeThemeSheet, tw::gallery::writeControlsSheet, tw::gallery::writeHeaderSheet,
-                                       tw::gallery::writeSectionSheets, tw::gallery::writeEditorSheet })
+                                       tw::gallery::writeSectionSheets, tw::gallery::writeEditorSheet, tw::gallery::writeMenusSheet })
             writeSheet (folder);
 
         failures = folder.getFailures();

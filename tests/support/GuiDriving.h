@@ -23,6 +23,16 @@ inline void click (juce::Component& component)
     component.mouseUp (event (juce::ModifierKeys()));
 }
 
+/** A right-button press at a point of a component (a menu's right-click), as the mouse would send it. */
+inline void pressRightButton (juce::Component& component, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    component.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                                           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                           juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                           &component, &component, now, position, now, 1, false));
+}
+
 /** Runs the message loop until the condition holds or a second has passed; returns the condition. */
 inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 1000)
 {

@@ -43,18 +43,37 @@ std::optional<FoundWindow> findWindowNamed (Display* display, Window parent, con
 
 juce::Image grabWindow (Display* display, const FoundWindow& found)
 {
-    auto* xImage = XGetImage (display, found.window, 0, 0, (unsigned) found.width, (unsigned) found.height, AllPlanes, ZPixmap);
+    // X gives the pixels of the part on screen only; the rest stays black.
+    const auto root = DefaultRootWindow (display);
+    XWindowAttributes screen {};
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (XGetWindowAttributes (display, root, &screen) == 0
+        || XTranslateCoordinates (display, found.window, root, 0, 0, &x, &y, &child) == 0)
+        return {};
+
+    const auto onScreen = juce::Rectangle<int> (x, y, found.width, found.height)
+                              .getIntersection ({ screen.width, screen.height })
+                              .translated (-x, -y);
+
+    if (onScreen.isEmpty())
+        return {};
+
+    auto* xImage = XGetImage (display, found.window, onScreen.getX(), onScreen.getY(), (unsigned) onScreen.getWidth(),
+                              (unsigned) onScreen.getHeight(), AllPlanes, ZPixmap);
 
     if (xImage == nullptr)
         return {};
 
-    juce::Image image (juce::Image::RGB, found.width, found.height, false);
+    juce::Image image (juce::Image::RGB, found.width, found.height, true);
 
-    for (int y = 0; y < found.height; ++y)
-        for (int x = 0; x < found.width; ++x)
+    for (int row = 0; row < onScreen.getHeight(); ++row)
+        for (int column = 0; column < onScreen.getWidth(); ++column)
         {
-            const auto pixel = XGetPixel (xImage, x, y);
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
+            const auto pixel = XGetPixel (xImage, column, row);
+            image.setPixelAt (onScreen.getX() + column, onScreen.getY() + row,
+                              juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
         }
 
     XDestroyImage (xImage);

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "EditorScale.h"
+#include "WindowShadows.h"
 #include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
 
@@ -51,6 +52,22 @@ void TarnwellAudioProcessorEditor::setUiScale (float scale)
 void TarnwellAudioProcessorEditor::resized()
 {
     applyScaleFromWidth();
+}
+
+void TarnwellAudioProcessorEditor::parentHierarchyChanged()
+{
+    if (tw::windowShadowsAreShown())
+        return;
+
+    // Taking the shadow off makes the window anew, which must wait until the
+    // window has taken the editor in and sized itself around it.
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<juce::Component> (this)]
+                                     {
+                                         if (editor != nullptr)
+                                             if (auto* window = editor->findParentComponentOfClass<juce::TopLevelWindow>())
+                                                 if (window->isDropShadowEnabled())
+                                                     window->setDropShadowEnabled (false);
+                                     });
 }
 
 void TarnwellAudioProcessorEditor::applyScaleFromWidth()

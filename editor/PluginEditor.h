@@ -27,6 +27,11 @@ public:
 
     void resized() override;
 
+    /** Takes the shadow off the app window that holds the editor where the
+        display does not show window shadows (WindowShadows.h); that window
+        draws its shadow through the default look-and-feel. */
+    void parentHierarchyChanged() override;
+
     MainPanel& getMainPanel() noexcept { return panel; }
 
     static constexpr int refreshIntervalMs = 33;

@@ -39,6 +39,24 @@ wait_for_window() {
     [ -n "$(window_geometry "$1")" ]
 }
 
+# wait_until_drawn TITLE [SECONDS]: waits until the window with that title
+# shows painted (is_drawn) on the screen.
+wait_until_drawn() {
+    local frame tries=${2:-60} geometry
+    frame="$(mktemp)"
+    while [ $((tries--)) -gt 0 ]; do
+        geometry="$(window_geometry "$1")"
+        xwdtopnm "$framebuffer_dir/Xvfb_screen0" 2>/dev/null > "$frame"
+        if [ -n "$geometry" ] && is_drawn "$frame" $geometry >/dev/null; then
+            rm -f "$frame"
+            return 0
+        fi
+        sleep 1
+    done
+    rm -f "$frame"
+    return 1
+}
+
 # grey_counts PPM X Y WIDTH HEIGHT: the area's pixels, its black ones and its
 # ones bright enough to be text.
 grey_counts() {

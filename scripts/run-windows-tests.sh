@@ -76,11 +76,22 @@ start_standalone() {
     done
     if [ -z "$(window_geometry Tarnwell)" ]; then
         echo "The Windows standalone did not show its window under Wine (see $output/$1.log)" >&2
-        kill "$app" 2>/dev/null || true
-        wait "$app" 2>/dev/null || true
+        kill_standalone
         return 1
     fi
-    sleep 5   # let the editor paint
+    # The app starts slower on a busy machine: its editor may paint seconds
+    # after the window shows.
+    if ! wait_until_drawn Tarnwell 60; then
+        echo "The Windows standalone's window was not drawn within 60 s (see $output/$1.log)" >&2
+        kill_standalone
+        return 1
+    fi
+    sleep 2
+}
+
+kill_standalone() {
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
 }
 
 # close_standalone: closes the window with its close button, as a user does;
@@ -96,9 +107,8 @@ close_standalone() {
     elapsed=$((($(date +%s%N) - start) / 1000000))
     if kill -0 "$app" 2>/dev/null; then
         echo "The Windows standalone still ran 30 s after its window was closed" >&2
-        kill "$app" 2>/dev/null || true
     fi
-    wait "$app" 2>/dev/null || true
+    kill_standalone
     echo "The Windows standalone ended $elapsed ms after its window was closed (at most 3000 ms)"
     [ "$elapsed" -lt 3000 ]
 }

@@ -1,6 +1,7 @@
 #include "editor/LookAndFeel.h"
 
 #include "editor/Theme.h"
+#include "editor/WindowShadows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -645,3 +646,6 @@ juce::AlertWindow* TarnwellLookAndFeel::createAlertWindow (const juce::String& t
 juce::Font TarnwellLookAndFeel::getAlertWindowTitleFont() { return tw::makeUiFont (tw::FontSize::title); }
 juce::Font TarnwellLookAndFeel::getAlertWindowMessageFont() { return tw::makeUiFont (tw::FontSize::message); }
 juce::Font TarnwellLookAndFeel::getAlertWindowFont() { return tw::makeUiFont (tw::FontSize::heading); }
+
+int TarnwellLookAndFeel::getMenuWindowFlags() { return tw::keepShadowWhereShown (LookAndFeel_V4::getMenuWindowFlags()); }
+int TarnwellLookAndFeel::getAlertBoxWindowFlags() { return tw::keepShadowWhereShown (LookAndFeel_V4::getAlertBoxWindowFlags()); }

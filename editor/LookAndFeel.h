@@ -91,6 +91,11 @@ public:
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
 
+    // Menus, drop-down lists and dialogs keep their shadow only where the
+    // display shows it (WindowShadows.h).
+    int getMenuWindowFlags() override;
+    int getAlertBoxWindowFlags() override;
+
     //==============================================================================
     /** The metal knob body for a diameter in logical pixels, rendered at three times
         that resolution on first use and kept. */

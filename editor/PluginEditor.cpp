@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "RepaintMerger.h"
+#include "WindowShadows.h"
 #include "core/StateProperties.h"
 #include "presets/FactoryPresets.h"
 
@@ -83,6 +84,13 @@ void TarnwellAudioProcessorEditor::parentHierarchyChanged()
 
 void TarnwellAudioProcessorEditor::handleAsyncUpdate()
 {
+    // Taking the shadow off makes the window anew, which must wait until the
+    // window has taken the editor in and sized itself around it.
+    if (! tw::windowShadowsAreShown())
+        if (auto* window = findParentComponentOfClass<juce::TopLevelWindow>())
+            if (window->isDropShadowEnabled())
+                window->setDropShadowEnabled (false);
+
     showChosenScaleWithinRoom();
 }
 

@@ -42,6 +42,11 @@ public:
     juce::Rectangle<int> getRoom() const override;
 
     void resized() override;
+
+    /** Once in a window, fits the editor to its display and takes the shadow
+        off the app window that holds it where the display does not show
+        window shadows (WindowShadows.h); that window draws its shadow through
+        the default look-and-feel. */
     void parentHierarchyChanged() override;
 
     MainPanel& getMainPanel() noexcept { return panel; }
@@ -52,7 +57,8 @@ private:
     /** The panel's refresh, its repaints sent merged. */
     void refresh();
 
-    /** Fits the chosen scale to the room on the display the window is on now. */
+    /** Fits the chosen scale to the room on the display the window is on now,
+        and takes the app window's shadow off where shadows are not shown. */
     void handleAsyncUpdate() override;
 
     /** Shows the chosen scale, or the largest that fits the room, leaving uiScale as it is. */

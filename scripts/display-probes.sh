@@ -1,13 +1,27 @@
 # Screenshots of the X display and pixel probes of its windows (ImageMagick,
 # netpbm, xwininfo), sourced by the test scripts that drive a program as a
 # user does. Screen coordinates are the root window's.
+#
+# The screenshots are the display's framebuffer, which is what a user sees:
+# the virtual X server keeps it in a file (display_server_args). Tools that
+# assemble the screen from reads of single windows can disagree with it:
+# xwd -root does so for Wine's windows (which have a colormap of their own)
+# and shows a pop-up over the app's window as the black of the app window's
+# covered part, where the screen shows the pop-up drawn.
 
-# screenshot FILE: writes FILE.png, and FILE.ppm for the probes. ImageMagick
-# shows windows of every depth as the screen does (xwd shows Wine's pop-up
-# windows, which have a depth of their own, as black).
+# display_server_args DIR: the Xvfb options for a 2560 x 1440 screen that
+# keeps its framebuffer in DIR, draws no cursor into it (a screenshot then
+# shows the windows alone), and has a white root, so that anything black
+# around a window shows.
+display_server_args() {
+    echo "-screen 0 2560x1440x24 -fbdir $1 -nocursor -wr"
+}
+
+# screenshot FILE: writes FILE.png, and FILE.ppm for the probes, from the
+# framebuffer in $framebuffer_dir.
 screenshot() {
-    import -window root "$1.png"
-    pngtopnm "$1.png" > "$1.ppm"
+    xwdtopnm "$framebuffer_dir/Xvfb_screen0" 2>/dev/null > "$1.ppm"
+    pnmtopng "$1.ppm" > "$1.png"
 }
 
 # window_geometry TITLE: "X Y WIDTH HEIGHT" of the topmost window with that
@@ -25,12 +39,46 @@ wait_for_window() {
     [ -n "$(window_geometry "$1")" ]
 }
 
+# wait_until_drawn TITLE [SECONDS]: waits until the window with that title
+# shows painted (is_drawn) on the screen.
+wait_until_drawn() {
+    local frame tries=${2:-60} geometry
+    frame="$(mktemp)"
+    while [ $((tries--)) -gt 0 ]; do
+        geometry="$(window_geometry "$1")"
+        xwdtopnm "$framebuffer_dir/Xvfb_screen0" 2>/dev/null > "$frame"
+        if [ -n "$geometry" ] && is_drawn "$frame" $geometry >/dev/null; then
+            rm -f "$frame"
+            return 0
+        fi
+        sleep 1
+    done
+    rm -f "$frame"
+    return 1
+}
+
+# grey_counts PPM X Y WIDTH HEIGHT: the area's pixels, its black ones and its
+# ones bright enough to be text.
+grey_counts() {
+    pamcut -left "$2" -top "$3" -width "$4" -height "$5" "$1" | ppmtopgm | pgmhist -machine |
+        awk '{ all += $2; if ($1 < 8) black += $2; if ($1 >= 150) bright += $2 }
+             END { print all, black + 0, bright + 0 }'
+}
+
 # region_shares PPM X Y WIDTH HEIGHT: the shares (0 to 1) of the area's pixels
 # that are black and that are bright enough to be text.
 region_shares() {
-    pamcut -left "$2" -top "$3" -width "$4" -height "$5" "$1" | ppmtopgm | pgmhist -machine |
-        awk '{ all += $2; if ($1 < 8) black += $2; if ($1 >= 150) bright += $2 }
-             END { printf "%.3f %.3f\n", black / all, bright / all }'
+    grey_counts "$@" | awk '{ printf "%.3f %.3f\n", $2 / $1, $3 / $1 }'
+}
+
+# edge_black_share PPM X Y WIDTH HEIGHT: the share (0 to 1) of black pixels
+# in the 8-pixel band around the area, where a window's drop shadow lies.
+edge_black_share() {
+    local r=8
+    { grey_counts "$1" $(($2 - r)) $(($3 - r)) $(($4 + 2 * r)) $(($5 + 2 * r))
+      grey_counts "$@"; } |
+        awk 'NR == 1 { all = $1; black = $2 } NR == 2 { all -= $1; black -= $2 }
+             END { printf "%.3f\n", black / all }'
 }
 
 # region_difference PPM PPM X Y WIDTH HEIGHT: the mean difference (0 to 255)

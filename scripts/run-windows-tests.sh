@@ -7,16 +7,18 @@
 # screenshots and the logs land in build/windows/test-output.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$root/scripts/display-probes.sh"
 
 build="$root/build/windows"
 output="$build/test-output"
+export framebuffer_dir="$output/framebuffer"
 
 if [ "${1:-}" != "--on-display" ]; then
     "$root/scripts/install-deps.sh" xdotool imagemagick
     "$root/scripts/build-windows.sh" all
     rm -rf "$output"
-    mkdir -p "$output"
-    exec xvfb-run -a -s "-screen 0 2560x1440x24" bash "${BASH_SOURCE[0]}" --on-display
+    mkdir -p "$framebuffer_dir"
+    exec xvfb-run -a -s "$(display_server_args "$framebuffer_dir")" bash "${BASH_SOURCE[0]}" --on-display
 fi
 
 # Everything below runs on the virtual display, in a Wine prefix and a HOME of
@@ -33,7 +35,7 @@ echo 'pcm.!default { type null }' > "$HOME/.asoundrc"
 
 cleanup() {
     wineserver -k 2>/dev/null || true
-    rm -rf "$scratch"
+    rm -rf "$scratch" "$framebuffer_dir" "$output"/*.ppm
 }
 trap cleanup EXIT
 
@@ -63,8 +65,6 @@ printf '<?xml version="1.0"?>\n<TARNWELL_SETTINGS autoUpdateCheck="0"/>\n' \
 standalone="$build/Tarnwell_artefacts/Release/Standalone/Tarnwell.exe"
 state_tool="$build/tests/app/tarnwell_standalone_state.exe"
 
-source "$root/scripts/display-probes.sh"
-
 # start_standalone NAME: starts the app (its output in NAME.log) and waits
 # for its window.
 start_standalone() {
@@ -76,11 +76,22 @@ start_standalone() {
     done
     if [ -z "$(window_geometry Tarnwell)" ]; then
         echo "The Windows standalone did not show its window under Wine (see $output/$1.log)" >&2
-        kill "$app" 2>/dev/null || true
-        wait "$app" 2>/dev/null || true
+        kill_standalone
         return 1
     fi
-    sleep 5   # let the editor paint
+    # The app starts slower on a busy machine: its editor may paint seconds
+    # after the window shows.
+    if ! wait_until_drawn Tarnwell 60; then
+        echo "The Windows standalone's window was not drawn within 60 s (see $output/$1.log)" >&2
+        kill_standalone
+        return 1
+    fi
+    sleep 2
+}
+
+kill_standalone() {
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
 }
 
 # close_standalone: closes the window with its close button, as a user does;
@@ -96,9 +107,8 @@ close_standalone() {
     elapsed=$((($(date +%s%N) - start) / 1000000))
     if kill -0 "$app" 2>/dev/null; then
         echo "The Windows standalone still ran 30 s after its window was closed" >&2
-        kill "$app" 2>/dev/null || true
     fi
-    wait "$app" 2>/dev/null || true
+    kill_standalone
     echo "The Windows standalone ended $elapsed ms after its window was closed (at most 3000 ms)"
     [ "$elapsed" -lt 3000 ]
 }
@@ -108,14 +118,30 @@ click_at() {
     xdotool mousemove $((editor_x + $1 * 85 / 100)) $((editor_y + $2 * 85 / 100)) click 1
 }
 
+# check_edge NAME SHOT BEFORE X Y WIDTH HEIGHT: the band around the window
+# in SHOT is no blacker than in BEFORE, where the window was not there yet (a
+# drop shadow that the display does not blend shows as a black band).
+check_edge() {
+    local now before
+    now="$(edge_black_share "$2.ppm" "${@:4}")"
+    before="$(edge_black_share "$3.ppm" "${@:4}")"
+    if ! awk -v now="$now" -v before="$before" 'BEGIN { exit !(now < before + 0.2) }'; then
+        echo "The $1 has a black band around it (black share $now, $before before it showed): $2.png" >&2
+        return 1
+    fi
+    echo "The $1 has no black band around it (black share $now, $before before it showed)"
+}
+
 # check_window NAME TITLE X Y HOVER_X HOVER_Y CLOSE: a click on the editor at
-# (X, Y) opens the window TITLE, which must be drawn (NAME.png) and follow the
-# mouse to its point (HOVER_X, HOVER_Y) (NAME-hover.png), two expressions of
-# the window's width w and height h. A click at that point (CLOSE "hovered")
-# or on an empty spot of the editor ("outside") closes it, and the editor is
-# drawn again where it was (NAME-closed.png).
+# (X, Y) opens the window TITLE, which must be drawn with nothing black
+# around it (NAME.png, against NAME-before.png) and follow the mouse to its
+# point (HOVER_X, HOVER_Y) (NAME-hover.png), two expressions of the window's
+# width w and height h. A click at that point (CLOSE "hovered") or on an
+# empty spot of the editor ("outside") closes it, and the editor is drawn
+# again where it was, with nothing black left there (NAME-closed.png).
 check_window() {
-    local name="$1" title="$2" close="$7" x y w h hx hy shot="$output/$1" found
+    local name="$1" title="$2" close="$7" x y w h hx hy shot="$output/$1" found ok=true
+    screenshot "$shot-before"
     click_at "$3" "$4"
     if ! wait_for_window "$title" 10; then
         echo "The $name did not open" >&2
@@ -125,17 +151,24 @@ check_window() {
     read -r x y w h <<< "$(window_geometry "$title")"
     hx=$(($5)) hy=$(($6))
     screenshot "$shot"
-    found="$(is_drawn "$shot.ppm" "$x" "$y" "$w" "$h")" ||
-        { echo "The $name is not drawn ($found): $shot.png" >&2; return 1; }
-    echo "The $name is drawn ($found): $shot.png"
+    if found="$(is_drawn "$shot.ppm" "$x" "$y" "$w" "$h")"; then
+        echo "The $name is drawn ($found): $shot.png"
+    else
+        echo "The $name is not drawn ($found): $shot.png" >&2
+        ok=false
+    fi
+    check_edge "$name" "$shot" "$shot-before" "$x" "$y" "$w" "$h" || ok=false
 
     xdotool mousemove $((x + hx)) $((y + hy))
     sleep 1
     screenshot "$shot-hover"
     found="$(region_difference "$shot.ppm" "$shot-hover.ppm" $((x + hx - 30)) $((y + hy - 6)) 60 12)"
-    awk -v d="$found" 'BEGIN { exit !(d >= 4) }' ||
-        { echo "The $name did not follow the mouse (mean change $found): $shot-hover.png" >&2; return 1; }
-    echo "The $name follows the mouse (mean change $found under it)"
+    if awk -v d="$found" 'BEGIN { exit !(d >= 4) }'; then
+        echo "The $name follows the mouse (mean change $found under it)"
+    else
+        echo "The $name did not follow the mouse (mean change $found): $shot-hover.png" >&2
+        ok=false
+    fi
 
     if [ "$close" = hovered ]; then
         xdotool click 1
@@ -149,7 +182,13 @@ check_window() {
     found="$(region_difference "$shot.ppm" "$shot-closed.ppm" "$x" "$y" "$w" "$h")"
     awk -v d="$found" 'BEGIN { exit !(d >= 10) }' ||
         { echo "The $name still shows after it closed (mean change $found): $shot-closed.png" >&2; return 1; }
+    local before after
+    read -r before _ <<< "$(region_shares "$shot-before.ppm" $((x - 8)) $((y - 8)) $((w + 16)) $((h + 16)))"
+    read -r after _ <<< "$(region_shares "$shot-closed.ppm" $((x - 8)) $((y - 8)) $((w + 16)) $((h + 16)))"
+    awk -v after="$after" -v before="$before" 'BEGIN { exit !(after < before + 0.05) }' ||
+        { echo "The $name left black behind (black share $after, $before before it opened): $shot-closed.png" >&2; return 1; }
     echo "The $name closed and the editor is drawn again where it was"
+    $ok
 }
 
 # check_windows: the windows a user opens most, each a window of its own, at
@@ -172,9 +211,12 @@ check_windows() {
 
 
 app_shown=true
+screenshot "$output/desktop"
 if start_standalone standalone; then
     screenshot "$output/standalone"
     echo "The Windows standalone showed its window under Wine: $output/standalone.png"
+    check_edge "standalone's window" "$output/standalone" "$output/desktop" $(window_geometry Tarnwell) ||
+        app_shown=false
     check_windows || app_shown=false
     close_standalone || app_shown=false
 else
@@ -192,6 +234,5 @@ else
     echo "The state tool could not write the standalone's state (see $output/state-tool.log)" >&2
     app_shown=false
 fi
-rm -f "$output"/*.ppm
 
 $app_shown && $tests_passed

@@ -107,7 +107,7 @@ TEST_F (MenuLook, EveryMenuAndDropDownSharesTheBackgroundTheItemTextAndTheHeader
 {
     // A favourite gives the preset menu its headers; a Steps modulator the step
     // menu. Without routes no modulation item is ticked.
-    ASSERT_TRUE (tw::setFavourite (tw::buildPresetList().front().file, true));
+    ASSERT_EQ (tw::setFavourite (tw::buildPresetList().front().file, true), tw::FavouriteChange::written);
     processor.setParameterValue (tw::modParam (0, tw::modMode), 1.0f);
 
     for (int route = 0; route < tw::numRoutes; ++route)

@@ -246,7 +246,13 @@ TEST_F (EditorShell, OpensResizesAndClosesCleanlyOnScreen)
 //==============================================================================
 // The tooltip window polls the mouse while it lives, so it lives only while
 // the mouse is over the editor; the tooltips show as they always did.
-TEST_F (EditorShell, TooltipsShowOverTheEditorAndNothingPollsTheMouseAwayFromIt)
+// Another test's window opening over this one would take the pointer's
+// crossings that this test waits for.
+class EditorShellAlone : public EditorShell
+{
+};
+
+TEST_F (EditorShellAlone, TooltipsShowOverTheEditorAndNothingPollsTheMouseAwayFromIt)
 {
     auto& opened = openEditor();
     opened.addToDesktop (0);

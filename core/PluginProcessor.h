@@ -70,7 +70,7 @@ public:
     void parseGrid();
 
     /** Tells the host that state outside the parameters changed (the chain order,
-        the grid, the folded cards), so that it marks the project as modified and
+        the grid, the folded cards, the locks), so that it marks the project as modified and
         saves the edit. The editor calls it after each such edit of its own.
         Message thread only. */
     void notifyNonParameterStateChanged();

@@ -70,8 +70,9 @@ bool loadPresetFile (TarnwellAudioProcessor& processor, const juce::File& file)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (TarnwellAudioProcessor::stateType.toString()))
         return false;
 
+    // A pack folder made by hand can have any name: the state keeps the shape it writes.
     applyPresetTree (processor, *xml);
-    processor.setStateProperty (presetProperty::pack, packNameOf (file));
+    processor.setStateProperty (presetProperty::pack, shapeStateProperty (presetProperty::pack, packNameOf (file)).value_or (juce::String()));
     return true;
 }
 

@@ -220,7 +220,7 @@ TEST (HostThreads, WritersOnTwoThreadsTakeTurnsAndTheAudioThreadOnlyTakesWholePa
                                 {
                                     processor.setStateInformation (chunkA.getData(), (int) chunkA.getSize());
                                     ++hostRestores;
-                                    std::this_thread::yield();
+                                    std::this_thread::sleep_for (std::chrono::microseconds (200));
                                 }
                             });
 
@@ -231,9 +231,21 @@ TEST (HostThreads, WritersOnTwoThreadsTakeTurnsAndTheAudioThreadOnlyTakesWholePa
                              {
                                  const auto start = std::chrono::steady_clock::now();
 
-                                 // Until both writers have met the audio often, and at least a second.
-                                 while (hostRestores.load() < 50 || messageChanges.load() < 50
-                                        || std::chrono::steady_clock::now() - start < std::chrono::seconds (1))
+                                 // Until both writers have met the audio often and it has
+                                 // found settled moments between their writes, for at least
+                                 // a second (at most a minute, however slow the build).
+                                 const auto running = [&]
+                                 {
+                                     const auto elapsed = std::chrono::steady_clock::now() - start;
+
+                                     if (elapsed > std::chrono::minutes (1))
+                                         return false;
+
+                                     return hostRestores.load() < 50 || messageChanges.load() < 50
+                                            || settledReads.load() < 100 || elapsed < std::chrono::seconds (1);
+                                 };
+
+                                 while (running())
                                  {
                                      const auto generation = processor.getStateGeneration();
                                      const auto values = readParameters (processor);
@@ -271,7 +283,7 @@ TEST (HostThreads, WritersOnTwoThreadsTakeTurnsAndTheAudioThreadOnlyTakesWholePa
         }
 
         ++messageChanges;
-        std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 
     audioThread.join();

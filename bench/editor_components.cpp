@@ -3,10 +3,14 @@
 // as a transform, as the editor shell applies it). The processor has played a
 // busy patch, so playheads, trails, route rows and the running grid step are
 // all drawn. Each figure is one full paint of the component and its children;
-// the argument is the scale in percent.
+// the argument is the scale in percent. The preset bar is drawn with the
+// longest text the state can hold: a name and a pack name of the most
+// characters, in wide glyphs, under the longest category.
+#include "core/StateProperties.h"
 #include "editor/LookAndFeel.h"
 #include "editor/sections/GridView.h"
 #include "editor/sections/ModulatorSection.h"
+#include "editor/sections/PresetBar.h"
 #include "editor/sections/StepEditor.h"
 #include "editor/sections/XYPad.h"
 #include "tests/core/ProcessorDriver.h"
@@ -52,10 +56,24 @@ struct Scene
     ProcessorDriver driver;
 };
 
+/** Paints the whole component, children and all, once per iteration at the scale in percent of state.range (0). */
+void paintRepeatedly (benchmark::State& state, juce::Component& component)
+{
+    const auto scale = (float) state.range (0) / 100.0f;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        component.paintEntireComponent (g, false);
+    }
+}
+
 template <typename ComponentType, typename Refresh>
 void benchRepaint (benchmark::State& state, int width, int height, Refresh&& refresh)
 {
-    const auto scale = (float) state.range (0) / 100.0f;
     Scene scene;
 
     auto component = [&]
@@ -73,15 +91,7 @@ void benchRepaint (benchmark::State& state, int width, int height, Refresh&& ref
                     refresh (*component);
                 });
 
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        component->paintEntireComponent (g, false);
-    }
-
+    paintRepeatedly (state, *component);
     component->setLookAndFeel (nullptr);
 }
 
@@ -116,8 +126,28 @@ void XYPadRepaint (benchmark::State& state)
                              c.refresh();
                          });
 }
+void PresetBarRepaint (benchmark::State& state, const char* utf8Glyph)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TarnwellLookAndFeel lookAndFeel;
+    TarnwellAudioProcessor processor;
+
+    const auto longest = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 (utf8Glyph)), maxNameLength);
+    processor.setStateProperty (presetProperty::name, longest);
+    processor.setStateProperty (presetProperty::category, "Transitions");
+    processor.setStateProperty (presetProperty::pack, longest);
+
+    PresetBar bar (processor);
+    bar.setLookAndFeel (&lookAndFeel);
+    bar.setBounds (0, 0, 440, 24);
+    paintRepeatedly (state, bar);
+    bar.setLookAndFeel (nullptr);
+}
 } // namespace
 
+BENCHMARK_CAPTURE (PresetBarRepaint, latin_W, "W")->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (PresetBarRepaint, cjk, "\xe9\xbe\x98")->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (PresetBarRepaint, emoji, "\xf0\x9f\x98\x80")->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
 BENCHMARK (ModulatorSectionRepaint)->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
 BENCHMARK (StepEditorRepaint)->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);
 BENCHMARK (GridViewRepaint)->Arg (85)->Arg (125)->Unit (benchmark::kMillisecond);

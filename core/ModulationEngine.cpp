@@ -87,7 +87,7 @@ void ModulationEngine::refreshSnapshot() noexcept
 
     // A state change raises the generation before and after it writes, so an
     // odd or moving count means what is read may be half old, half new.
-    const auto generation = processor.stateGeneration.load();
+    const auto generation = processor.stateGate.getGeneration();
 
     std::array<uint32_t, numRoutes> routeWritesBefore;
     for (size_t r = 0; r < routeWritesBefore.size(); ++r)
@@ -115,7 +115,7 @@ void ModulationEngine::refreshSnapshot() noexcept
                                          && (writes & 1) == 0 && processor.routeWrites[(size_t) r].load() == writes;
     }
 
-    if ((generation & 1) == 0 && processor.stateGeneration.load() == generation)
+    if ((generation & 1) == 0 && processor.stateGate.getGeneration() == generation)
         current = 1 - current;
 }
 

@@ -101,7 +101,6 @@ void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const auto state = tw::rebuildHostState (*stored, stateType, parameterObjects);
 
-    const juce::ScopedLock lock (stateLock);
     const WholesaleStateChange change (*this);
     apvts.replaceState (juce::ValueTree::fromXml (*state));
     matchParametersToState (*state, parameterObjects);
@@ -112,19 +111,19 @@ void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBy
 //==============================================================================
 void TarnwellAudioProcessor::setStateProperty (const juce::Identifier& name, const juce::var& value)
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (stateGate.getLock());
     apvts.state.setProperty (name, value, nullptr);
 }
 
 juce::var TarnwellAudioProcessor::getStateProperty (const juce::Identifier& name) const
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (stateGate.getLock());
     return apvts.state.getProperty (name);
 }
 
 juce::ValueTree TarnwellAudioProcessor::copyState()
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (stateGate.getLock());
     return apvts.copyState();
 }
 
@@ -153,7 +152,7 @@ void TarnwellAudioProcessor::setParameterLocked (int index, bool shouldBeLocked)
     const auto& id = tw::getParamSpecs()[(size_t) index].id;
 
     // Read and rewrite under one lock so two lock changes cannot interleave.
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (stateGate.getLock());
     auto tokens = lockedTokens (getStateProperty (tw::presetProperty::locked));
     tokens.removeString (id);
 

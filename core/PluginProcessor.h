@@ -6,6 +6,7 @@
 #include "Parameters.h"
 #include "ProcessCycle.h"
 #include "ProcessorView.h"
+#include "StateGate.h"
 #include "SubBlockQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,7 +71,7 @@ public:
     void parseGrid();
 
     /** Tells the host that state outside the parameters changed (the chain order,
-        the grid, the folded cards), so that it marks the project as modified and
+        the grid, the folded cards, the locks), so that it marks the project as modified and
         saves the edit. The editor calls it after each such edit of its own.
         Message thread only. */
     void notifyNonParameterStateChanged();
@@ -94,24 +95,23 @@ public:
     /** Raised before and after every wholesale state change: the audio thread
         answers a change with a fade, a reset of all effects and a fade back in,
         and while the count is odd it stays silent. Any thread. */
-    int getStateGeneration() const noexcept { return stateGeneration.load(); }
+    int getStateGeneration() const noexcept { return stateGate.getGeneration(); }
 
-    /** Brackets a wholesale state change (a host's state restored, a preset
-        applied): while one lives the generation is odd, and its end starts the
-        audio thread's reset. Never on the audio thread. */
+    /** The one writer of the state as a whole (a host's state restored, a
+        preset applied, RANDOM): while one lives it holds the state's lock, so
+        writers on other threads wait, and the generation is odd; its end
+        starts the audio thread's reset. Writers nest on one thread. Never on
+        the audio thread. */
     class WholesaleStateChange final
     {
     public:
-        explicit WholesaleStateChange (TarnwellAudioProcessor& processorToChange) noexcept
-            : processor (processorToChange)
+        explicit WholesaleStateChange (TarnwellAudioProcessor& processorToChange)
+            : writer (processorToChange.stateGate)
         {
-            ++processor.stateGeneration;
         }
 
-        ~WholesaleStateChange() { ++processor.stateGeneration; }
-
     private:
-        TarnwellAudioProcessor& processor;
+        tw::StateGate::Writer writer;
 
         JUCE_DECLARE_NON_COPYABLE (WholesaleStateChange)
     };
@@ -225,7 +225,6 @@ private:
 
     std::atomic<uint64_t> chainOrderBits;
     std::array<std::atomic<uint32_t>, tw::numEffects> gridEntries;
-    std::atomic<int> stateGeneration { 0 };
 
     /** Per route, raised before and after setRoute and clearRoute write its three
         parameters: the engine skips a route whose count was odd or moved while
@@ -289,7 +288,7 @@ private:
 private:
     static BusesProperties stereoInAndOut();
 
-    mutable juce::CriticalSection stateLock;
+    tw::StateGate stateGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessor)
 };

@@ -149,7 +149,7 @@ void TarnwellAudioProcessor::reinitEngine() noexcept
     runningChainOrder = tw::unpackChainOrder (chainOrderBits.load());
     chainFade = 1.0f;
 
-    seenGeneration = stateGeneration.load();
+    seenGeneration = stateGate.getGeneration();
     stateFade = 1.0f;
     resetPending = false;
     hasProcessed = false;
@@ -204,7 +204,7 @@ double TarnwellAudioProcessor::readHostTiming() noexcept
 
 void TarnwellAudioProcessor::answerStateChanges() noexcept
 {
-    const auto generation = stateGeneration.load();
+    const auto generation = stateGate.getGeneration();
 
     if (generation != seenGeneration)
     {
@@ -227,7 +227,7 @@ void TarnwellAudioProcessor::answerStateChanges() noexcept
     {
         bypassResetRequest = false;
         resetEffects();
-        const auto generationNow = stateGeneration.load();
+        const auto generationNow = stateGate.getGeneration();
         reinitEngine();
         seenGeneration = generationNow;
         hasProcessed = true;
@@ -297,7 +297,7 @@ void TarnwellAudioProcessor::resetInSilence() noexcept
 {
     // A state change raises the generation before and after it writes, so an
     // odd count means one is half-written: stay silent until it is whole.
-    const auto generation = stateGeneration.load();
+    const auto generation = stateGate.getGeneration();
 
     if ((generation & 1) != 0)
         return;
@@ -311,7 +311,7 @@ void TarnwellAudioProcessor::resetInSilence() noexcept
     seenGeneration = generation;
 
     // Another change began while the engine re-seeded: try again, still silent.
-    resetPending = stateGeneration.load() != generation;
+    resetPending = stateGate.getGeneration() != generation;
 }
 
 void TarnwellAudioProcessor::advanceGridStep (const tw::BlockTiming& timing, int numSamples, const float* values) noexcept

@@ -471,6 +471,9 @@ void PatchBuilder::addPatchRoute (int m, int paramIndex, float depth)
 //==============================================================================
 void makeRandomPatch (TarnwellAudioProcessor& processor, juce::Random& rng)
 {
+    // One write from Init to the finished patch: the audio thread never takes
+    // the patch half built, and no other writer comes between.
+    const TarnwellAudioProcessor::WholesaleStateChange change (processor);
     resetToInit (processor);
 
     for (int effect = 0; effect < numEffects; ++effect)

@@ -70,8 +70,11 @@ bool loadPresetFile (TarnwellAudioProcessor& processor, const juce::File& file)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (TarnwellAudioProcessor::stateType.toString()))
         return false;
 
+    // The pack is part of the same write, so a host copying the state never sees one without the other.
+    // A pack folder made by hand can have any name: the state keeps the shape it writes.
+    const TarnwellAudioProcessor::WholesaleStateChange change (processor);
     applyPresetTree (processor, *xml);
-    processor.setStateProperty (presetProperty::pack, packNameOf (file));
+    processor.setStateProperty (presetProperty::pack, shapeStateProperty (presetProperty::pack, packNameOf (file)).value_or (juce::String()));
     return true;
 }
 

@@ -231,6 +231,7 @@ void Knob::handleModulationMenuResult (int result)
     if (result == lockItem)
     {
         processor.setParameterLocked (paramIndex, ! processor.isParameterLocked (paramIndex));
+        processor.notifyNonParameterStateChanged();
     }
     else if (result == removeAllItem)
     {

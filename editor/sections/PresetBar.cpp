@@ -29,7 +29,7 @@ juce::String describePreset (const juce::String& category, const juce::String& n
 
 bool isFavourite (const juce::File& presetFile)
 {
-    return tw::readFavourites().contains (presetFile.getRelativePathFrom (tw::getPresetsFolder()));
+    return tw::readFavourites().contains (tw::getFavouritePath (presetFile, tw::getPresetsFolder()));
 }
 
 juce::MessageBoxOptions makeInstallMessage (const tw::PackInstallReport& report, juce::Component* owner)
@@ -140,7 +140,15 @@ void PresetBar::toggleCurrentFavourite()
     if (file == juce::File())
         return;
 
-    tw::setFavourite (file, ! isFavourite (file));
+    if (tw::setFavourite (file, ! isFavourite (file)) == tw::FavouriteChange::full)
+        showMessageBox (juce::MessageBoxOptions()
+                            .withIconType (juce::MessageBoxIconType::InfoIcon)
+                            .withTitle ("Favorites")
+                            .withMessage (tw::describeFullFavourites())
+                            .withButton ("OK")
+                            .withAssociatedComponent (this),
+                        {});
+
     updateStar();
 }
 

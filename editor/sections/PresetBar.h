@@ -31,7 +31,8 @@ public:
     /** Enables the star, sets its state and tooltip from the current preset's file and the favourites. */
     void updateStar();
 
-    /** The star's click: adds the current preset to the favourites or removes it. */
+    /** The star's click: adds the current preset to the favourites or removes it,
+        telling the user when the list is too full to take it. */
     void toggleCurrentFavourite();
 
     /** Loads the previous (-1) or next (+1) preset on disk. */

@@ -1,12 +1,13 @@
 #include "editor/sections/SaveDialog.h"
 
 #include "presets/PresetFiles.h"
+#include "presets/PresetNames.h"
 
 namespace tw
 {
 juce::String proposePresetName (const juce::String& currentName)
 {
-    return (currentName == "Init" ? juce::String ("My Preset") : currentName).substring (0, maxPresetNameLength);
+    return (currentName == "Init" ? juce::String ("My Preset") : currentName).substring (0, maxNameLength);
 }
 
 int proposeCategoryIndex (const juce::String& currentCategory)
@@ -27,7 +28,7 @@ std::unique_ptr<juce::AlertWindow> createSaveDialog (const juce::String& current
     window->setLookAndFeel (&look);
 
     window->addTextEditor ("name", proposePresetName (currentName), "Name");
-    window->getTextEditor ("name")->setInputRestrictions (maxPresetNameLength);
+    window->getTextEditor ("name")->setInputRestrictions (maxNameLength);
 
     window->addComboBox ("category", getPresetCategories(), "Category");
     window->getComboBoxComponent ("category")->setSelectedItemIndex (proposeCategoryIndex (currentCategory), juce::dontSendNotification);
@@ -42,17 +43,14 @@ juce::String findSaveProblem (const juce::String& name, const juce::String& cate
     if (name.isEmpty())
         return "Give the preset a name.";
 
-    if (name.length() > maxPresetNameLength)
-        return "The name is longer than " + juce::String (maxPresetNameLength) + " characters.";
+    if (const auto problem = findNameProblem (name); problem.isNotEmpty())
+        return problem;
 
     if (! isPresetCategory (category))
         return "Pick one of the categories.";
 
     if (getPresetsFolder() == juce::File())
         return "This computer gives Tarnwell no folder to keep presets in.";
-
-    if (getPresetSaveFile (name, category) == juce::File())
-        return "A preset name can't begin with \".\" or \"~\", and needs letters or digits.";
 
     return {};
 }

@@ -8,12 +8,8 @@
 // Message thread only.
 namespace tw
 {
-/** The longest preset name the dialog takes: it has to fit the bar and, as a
-    file name inside a pack folder, stay well within Windows' path limit. */
-constexpr int maxPresetNameLength = 64;
-
 /** The name the dialog proposes: the current one ("My Preset" for exactly
-    "Init"), cut to maxPresetNameLength. */
+    "Init"), cut to maxNameLength. */
 juce::String proposePresetName (const juce::String& currentName);
 
 /** The index in getPresetCategories() the dialog preselects: the current
@@ -27,7 +23,8 @@ std::unique_ptr<juce::AlertWindow> createSaveDialog (const juce::String& current
                                                      const juce::String& currentCategory, juce::LookAndFeel& look);
 
 /** Why a preset cannot be saved under this (trimmed) name and category, in
-    words for the user; empty when it can. */
+    words for the user; empty when it can. The name follows the one rule for
+    preset and pack names (findNameProblem). */
 juce::String findSaveProblem (const juce::String& name, const juce::String& category);
 
 /** The message telling the user that a save did not happen, and why. */

@@ -2,6 +2,7 @@
 // presets, reorders the chain and paints grid cells. The output must stay
 // finite and free of clicks, and always be one patch's sound, never a mix of
 // two patches' parameters.
+#include "presets/PatchGenerator.h"
 #include "presets/PresetOperations.h"
 #include "tests/core/ProcessorDriver.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace tw::test
 {
@@ -30,6 +32,28 @@ namespace
         juce::MemoryBlock chunk;
         processor.getStateInformation (chunk);
         return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    }
+
+    using Patch = std::vector<float>;
+
+    /** Every plain parameter value, one load each in index order, as the audio thread reads them. */
+    Patch readParameters (const TarnwellAudioProcessor& processor)
+    {
+        Patch values ((size_t) numParams);
+
+        for (int i = 0; i < numParams; ++i)
+            values[(size_t) i] = processor.getParameterValue (i);
+
+        return values;
+    }
+
+    /** The parameters a fresh processor holds after the change. */
+    template <typename Change>
+    Patch patchAfter (Change&& change)
+    {
+        TarnwellAudioProcessor processor;
+        change (processor);
+        return readParameters (processor);
     }
 
     /** True when x lies within a thousandth of one of the levels. */
@@ -143,5 +167,131 @@ TEST (HostThreads, StateChangesFromAnotherThreadAreWholeAndFadedWhileAudioRuns)
     }
 
     EXPECT_EQ (left, right);
+}
+} // namespace tw::test
+
+namespace tw::test
+{
+TEST (HostThreads, WritersOnTwoThreadsTakeTurnsAndTheAudioThreadOnlyTakesWholePatches)
+{
+    // A host restores its state on a thread of its own while the message
+    // thread loads a preset and makes RANDOM patches. Whenever the audio
+    // thread's lock-free check says the parameters are settled (the
+    // generation even and unchanged across its reading of them), what it read
+    // must be one of those patches whole.
+    const auto patchA = makePatch (6.0f, -6.0f);
+    const auto patchB = makePatch (-6.0f, 0.0f);
+    ASSERT_NE (patchA, nullptr);
+    ASSERT_NE (patchB, nullptr);
+
+    juce::MemoryBlock chunkA;
+    juce::AudioProcessor::copyXmlToBinary (*patchA, chunkA);
+
+    constexpr int numSeeds = 8;
+    std::vector<Patch> wholePatches {
+        patchAfter ([&] (TarnwellAudioProcessor& p)
+                    {
+                        p.setStateInformation (chunkA.getData(), (int) chunkA.getSize());
+                    }),
+        patchAfter ([&] (TarnwellAudioProcessor& p)
+                    {
+                        applyPresetTree (p, *patchB);
+                    }),
+    };
+
+    for (int seed = 0; seed < numSeeds; ++seed)
+        wholePatches.push_back (patchAfter ([seed] (TarnwellAudioProcessor& p)
+                                            {
+                                                juce::Random random (seed);
+                                                makeRandomPatch (p, random);
+                                            }));
+
+    ProcessorDriver driver (48000.0, 128);
+    auto& processor = driver.processor;
+    processor.setStateInformation (chunkA.getData(), (int) chunkA.getSize());
+    driver.prepare();
+
+    std::atomic<bool> finished { false };
+    std::atomic<int> hostRestores { 0 }, messageChanges { 0 };
+
+    std::thread hostThread ([&]
+                            {
+                                while (! finished)
+                                {
+                                    processor.setStateInformation (chunkA.getData(), (int) chunkA.getSize());
+                                    ++hostRestores;
+                                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                                }
+                            });
+
+    const std::vector<float> input (128, 0.5f);
+    std::atomic<int> settledReads { 0 }, halfPatches { 0 }, unfiniteBlocks { 0 };
+
+    std::thread audioThread ([&]
+                             {
+                                 const auto start = std::chrono::steady_clock::now();
+
+                                 // Until both writers have met the audio often and it has
+                                 // found settled moments between their writes, for at least
+                                 // a second (at most a minute, however slow the build).
+                                 const auto running = [&]
+                                 {
+                                     const auto elapsed = std::chrono::steady_clock::now() - start;
+
+                                     if (elapsed > std::chrono::minutes (1))
+                                         return false;
+
+                                     return hostRestores.load() < 50 || messageChanges.load() < 50
+                                            || settledReads.load() < 100 || elapsed < std::chrono::seconds (1);
+                                 };
+
+                                 while (running())
+                                 {
+                                     const auto generation = processor.getStateGeneration();
+                                     const auto values = readParameters (processor);
+
+                                     if ((generation & 1) == 0 && processor.getStateGeneration() == generation)
+                                     {
+                                         ++settledReads;
+
+                                         if (std::find (wholePatches.begin(), wholePatches.end(), values) == wholePatches.end())
+                                             ++halfPatches;
+                                     }
+
+                                     driver.processBlock (input.data(), (int) input.size());
+
+                                     for (int channel = 0; channel < 2; ++channel)
+                                         for (int n = 0; n < (int) input.size(); ++n)
+                                             if (! std::isfinite (driver.buffer.getSample (channel, n)))
+                                                 ++unfiniteBlocks;
+                                 }
+
+                                 finished = true;
+                             });
+
+    // This thread is the message thread.
+    for (int change = 0; ! finished; ++change)
+    {
+        if (change % 2 == 0)
+        {
+            applyPresetTree (processor, *patchB);
+        }
+        else
+        {
+            juce::Random random ((change / 2) % numSeeds);
+            makeRandomPatch (processor, random);
+        }
+
+        ++messageChanges;
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    audioThread.join();
+    hostThread.join();
+
+    EXPECT_EQ (unfiniteBlocks.load(), 0);
+    EXPECT_GT (settledReads.load(), 0);
+    EXPECT_EQ (halfPatches.load(), 0) << "of " << settledReads.load() << " settled reads, with " << hostRestores.load()
+                                      << " host restores and " << messageChanges.load() << " presets and RANDOM patches";
 }
 } // namespace tw::test

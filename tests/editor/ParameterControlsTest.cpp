@@ -167,11 +167,15 @@ TEST_F (KnobTest, MenuResultsToggleRoutesClearThemAndLock)
     knob->handleModulationMenuResult (0);
     EXPECT_FLOAT_EQ (processor->sumRouteAmounts (tw::filter_cutoff), 0.0f);
 
+    // The lock lives outside the parameters: each toggle tells the host, or it may not save it.
     auto mixKnob = makeKnob (tw::mix);
+    EXPECT_EQ (gestures.stateChanges, 0);
     mixKnob->handleModulationMenuResult (Knob::lockItem);
     EXPECT_TRUE (processor->isParameterLocked (tw::mix));
+    EXPECT_EQ (gestures.stateChanges, 1);
     mixKnob->handleModulationMenuResult (Knob::lockItem);
     EXPECT_FALSE (processor->isParameterLocked (tw::mix));
+    EXPECT_EQ (gestures.stateChanges, 2);
 
     // Program writes: no gestures for the host.
     EXPECT_TRUE (gestures.begins.empty());

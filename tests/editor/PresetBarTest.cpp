@@ -199,6 +199,67 @@ TEST_F (PresetBarTest, StarAddsAndRemovesTheCurrentPresetFromFavourites)
     EXPECT_FALSE (star().getToggleState()) << "a disabled star takes no clicks";
 }
 
+#if ! JUCE_WINDOWS // there, the whole path's 260-character limit comes first
+TEST_F (PresetBarTest, ANameShortenedForItsFileIsStillTheCurrentPreset)
+{
+    // 64 four-byte characters: the file name is cut to fit 255 bytes.
+    const auto name = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")), 64);
+    addPreset ("User/A.twpreset");
+    addPreset ("User/Z.twpreset");
+    bar.saveDialogFinished (1, name, "User");
+    ASSERT_TRUE (shown.empty());
+
+    ASSERT_TRUE (star().isEnabled());
+    click (star());
+    EXPECT_TRUE (star().getToggleState());
+
+    // The arrows step from it to its neighbour, not from an end of the list.
+    const auto list = tw::buildPresetList();
+    ASSERT_EQ (list.size(), 3u);
+    const auto current = tw::findCurrentPresetIndex (processor, list);
+    ASSERT_GE (current, 0);
+    click (nextButton());
+    EXPECT_EQ (nameButton().getButtonText(), "USER   " + list[(size_t) (current + 1) % 3].file.getFileNameWithoutExtension());
+    click (prevButton());
+    EXPECT_EQ (nameButton().getButtonText(), "USER   " + name);
+    EXPECT_TRUE (star().getToggleState());
+}
+#endif
+
+TEST_F (PresetBarTest, AFullFavouritesListRefusesTheStarAndSaysSo)
+{
+    juce::XmlElement root ("FAVORITES");
+
+    for (int i = tw::maxFavourites; --i >= 0;)
+    {
+        auto* entry = new juce::XmlElement ("PRESET");
+        entry->setAttribute ("path", "Gates/" + juce::String (i) + ".twpreset");
+        root.prependChildElement (entry);
+    }
+
+    tw::getFavouritesFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (tw::getFavouritesFile().replaceWithText (root.toString()));
+    const auto before = tw::getFavouritesFile().loadFileAsString();
+
+    addPreset ("Gates/New.twpreset");
+    setCurrent ("New", "Gates");
+    click (star());
+
+    EXPECT_FALSE (star().getToggleState());
+    EXPECT_EQ (tw::getFavouritesFile().loadFileAsString(), before);
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].options.getMessage(), tw::describeFullFavourites());
+    EXPECT_EQ (shown[0].options.getAssociatedComponent(), &bar);
+
+    // Removing one still works: the message is only for a refused addition.
+    addPreset ("Gates/0.twpreset");
+    setCurrent ("0", "Gates");
+    ASSERT_TRUE (star().getToggleState());
+    click (star());
+    EXPECT_FALSE (star().getToggleState());
+    EXPECT_EQ (shown.size(), 1u);
+}
+
 TEST_F (PresetBarTest, MenuChoicesActThroughTheBar)
 {
     addPreset ("Gates/A.twpreset");
@@ -271,12 +332,20 @@ TEST_F (PresetBarTest, RefusedSavesSayWhyAndWriteNothing)
         juce::String name, category, reason;
     } cases[] = {
         { "   ", "User", "Give the preset a name." },
-        { juce::String::repeatedString ("x", tw::maxPresetNameLength + 1), "User", "The name is longer than 64 characters." },
+        { juce::String::repeatedString ("x", tw::maxNameLength + 1), "User", "The name is longer than 64 characters." },
         { "Fine", "Other", "Pick one of the categories." },
         { "Fine", "", "Pick one of the categories." },
-        { "../Up", "User", "A preset name can't begin with \".\" or \"~\", and needs letters or digits." },
-        { "~root", "User", "A preset name can't begin with \".\" or \"~\", and needs letters or digits." },
-        { "::", "User", "A preset name can't begin with \".\" or \"~\", and needs letters or digits." },
+        { "../Up", "User", "The name can't begin with \".\" or \"~\"." },
+        { "~root", "User", "The name can't begin with \".\" or \"~\"." },
+        { "::", "User", "The name needs a character a file name can hold, not only \" # @ , ; : < > * ^ | ? \\ or /." },
+        { "Esc\x1b"
+          "ape",
+          "User", "The name holds a control character, such as a tab or a line break." },
+        { juce::CharPointer_UTF8 ("\xe2\x80\xae"
+                                  "desreveR"),
+          "User", "The name holds a character that changes the direction of the text." },
+        { juce::CharPointer_UTF8 ("\xe2\x80\x8b"), "User", "The name holds an invisible formatting character." },
+        { "COM1", "User", "Windows keeps this name for a device, as it does CON, NUL, COM1 or LPT1." },
     };
 
     for (const auto& c : cases)
@@ -355,7 +424,7 @@ TEST_F (PresetBarTest, SaveDialogProposesNameAndCategory)
 
     nameEditor->setText ({});
     nameEditor->insertTextAtCaret (juce::String::repeatedString ("n", 100));
-    EXPECT_EQ (nameEditor->getText().length(), tw::maxPresetNameLength);
+    EXPECT_EQ (nameEditor->getText().length(), tw::maxNameLength);
 }
 
 TEST_F (PresetBarTest, SaveDialogWindowSavesWhatWasEntered)

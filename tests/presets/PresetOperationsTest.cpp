@@ -1,4 +1,5 @@
 #include "presets/PresetOperations.h"
+#include "core/StateProperties.h"
 #include "plugin/TarnwellPlugin.h"
 #include "presets/PresetFiles.h"
 #include "tests/support/SpecialFiles.h"
@@ -307,6 +308,11 @@ TEST_F (PresetOperations, ThePackComesFromWhereTheFileLies)
     ASSERT_TRUE (outside.getParentDirectory().createDirectory() && outside.replaceWithText (text));
     ASSERT_TRUE (tw::loadPresetFile (processor, outside));
     EXPECT_EQ (processor.getPresetPack(), "");
+
+    // A folder named by hand past the name limit: the state holds the name as it would write it.
+    const auto longPack = juce::String::repeatedString ("p", tw::maxNameLength + 10);
+    ASSERT_TRUE (tw::loadPresetFile (processor, writePreset ("Packs/" + longPack + "/Glitch/X.twpreset", text)));
+    EXPECT_EQ (processor.getPresetPack(), longPack.substring (0, tw::maxNameLength));
 }
 
 TEST_F (PresetOperations, SavingAPackPresetKeepsItsPackInTheFileOnly)

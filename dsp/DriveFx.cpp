@@ -57,6 +57,11 @@ namespace
             x[i] = shape (gain * x[i]) * norm;
     }
 
+    int knownShape (int type) noexcept
+    {
+        return type == DriveFx::hard || type == DriveFx::fold || type == DriveFx::tube ? type : DriveFx::soft;
+    }
+
     void shapeBlock (int type, float* x, int n, float gain, float norm) noexcept
     {
         switch (type)
@@ -104,6 +109,7 @@ void DriveFx::prepare (double newSampleRate, int numChannels)
     preparedChannels = juce::jlimit (1, 2, numChannels);
     oversampler.prepare();
     latency = oversampler.getLatency();
+    shapeFadeStep = (float) (1.0 / (0.005 * newSampleRate * WarmOversampler::factor));
     reset();
 }
 
@@ -119,6 +125,7 @@ void DriveFx::reset() noexcept
 
     gainRamp.disarm();
     toneRamp.disarm();
+    std::fill (std::begin (shapeShares), std::end (shapeShares), 0.0f);
 }
 
 void DriveFx::processIdle (float* const* channels, int numChannels, int numSamples) noexcept
@@ -137,12 +144,16 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
     // The oversampler runs the channel count the Drive was prepared for: a
     // missing channel is fed silence, a surplus one is left as it came.
     numChannels = std::min (numChannels, preparedChannels);
+    type = knownShape (type);
+    startShapesIfReset (type);
+    const auto steady = shapeShares[type] >= 1.0f;
+    std::fill (tubeWeights, tubeWeights + WarmOversampler::maxInputSamples, fadeCurve (shapeShares[tube]));
 
     // A warm-up runs the recent input through everything linear, so the tone
     // filter too holds what it would hold had it been running.
-    const auto up = oversampler.up (channels, numChannels, numSamples, [this, type, tone] (float* const* warmed, int n)
+    const auto up = oversampler.up (channels, numChannels, numSamples, [this, tone] (float* const* warmed, int n)
                                     {
-                                        applyTone (warmed, preparedChannels, n, type, tone);
+                                        applyTone (warmed, preparedChannels, n, tone, tubeWeights);
                                     });
     constexpr auto factor = WarmOversampler::factor;
     const auto n = numSamples * factor;
@@ -152,7 +163,11 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
 
     gainRamp.setTarget (amount * 0.36f, n);
 
-    if (gainRamp.isSettled())
+    if (! steady)
+    {
+        shapeCrossFading (up, n, type);
+    }
+    else if (gainRamp.isSettled())
     {
         // A settled drive has one gain for the whole sub-block: no powf per
         // sample, and both interleaved channels in one loop.
@@ -185,10 +200,59 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
     }
 
     oversampler.down (channels, numChannels, numSamples);
-    applyTone (channels, numChannels, numSamples, type, tone);
+    applyTone (channels, numChannels, numSamples, tone, tubeWeights);
 }
 
-void DriveFx::applyTone (float* const* channels, int numChannels, int numSamples, int type, float tone) noexcept
+void DriveFx::startShapesIfReset (int type) noexcept
+{
+    if (std::all_of (std::begin (shapeShares), std::end (shapeShares), [] (float share)
+                     {
+                         return share <= 0.0f;
+                     }))
+        shapeShares[type] = 1.0f;
+}
+
+void DriveFx::shapeCrossFading (float* up, int numFrames, int type) noexcept
+{
+    // The Tube's DC blocker comes in with its shape, from a clear start.
+    if (type == tube && shapeShares[tube] <= 0.0f)
+        for (auto& blocker : tubeDc)
+            blocker.reset();
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        float weights[numShapes];
+        auto total = 0.0f;
+
+        for (int k = 0; k < numShapes; ++k)
+        {
+            shapeShares[k] = k == type ? std::min (shapeShares[k] + shapeFadeStep, 1.0f)
+                                       : std::max (shapeShares[k] - shapeFadeStep, 0.0f);
+            total += weights[k] = fadeCurve (shapeShares[k]);
+        }
+
+        const auto g = driveGain (gainRamp.next());
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& x = up[2 * i + ch];
+            const auto h = g.gain * x;
+            auto y = 0.0f;
+
+            for (int k = 0; k < numShapes; ++k)
+                if (weights[k] > 0.0f)
+                    y += weights[k] * shape (k, h);
+
+            x = y / total * g.norm;
+        }
+
+        if ((i + 1) % WarmOversampler::factor == 0)
+            tubeWeights[i / WarmOversampler::factor] = weights[tube] / total;
+    }
+}
+
+void DriveFx::applyTone (float* const* channels, int numChannels, int numSamples, float tone,
+                         const float* tubeWeight) noexcept
 {
     constexpr float twoPi = 6.2831855f;
     const auto target = tone >= 99.9f ? 1.0f
@@ -203,8 +267,11 @@ void DriveFx::applyTone (float* const* channels, int numChannels, int numSamples
         {
             auto x = channels[ch][i];
 
-            if (type == tube)
-                x = tubeDc[ch].process (x, dcPole);
+            if (const auto w = tubeWeight[i]; w > 0.0f)
+            {
+                const auto blocked = tubeDc[ch].process (x, dcPole);
+                x = w >= 1.0f ? blocked : x + w * (blocked - x);
+            }
 
             lowPass[ch] = flushTiny (lowPass[ch] + (x - lowPass[ch]) * c);
             channels[ch][i] = lowPass[ch];

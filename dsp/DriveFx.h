@@ -28,7 +28,9 @@ public:
 
     /** Shapes the channels in place (type: 0 Soft, 1 Hard, 2 Fold, 3 Tube, any
         other value Soft; amount and tone 0..100). wet holds the dry/wet blend
-        of each sample (0 dry, 1 shaped), or is nullptr when fully shaped.
+        of each sample (0 dry, 1 shaped), or is nullptr when fully shaped. A
+        change of type cross-fades the shapes over 5 ms; after a reset the
+        type is taken at once.
     */
     void process (float* const* channels, int numChannels, int numSamples,
                   int type, float amount, float tone, const float* wet) noexcept;
@@ -55,7 +57,17 @@ public:
     static float shape (int type, float h) noexcept;
 
 private:
-    void applyTone (float* const* channels, int numChannels, int numSamples, int type, float tone) noexcept;
+    static constexpr int numShapes = 4;
+
+    /** Takes the type at once when no shape sounds yet (after a reset). */
+    void startShapesIfReset (int type) noexcept;
+    /** Shapes the oversampled frames while the shapes' shares move towards
+        type, and gives each base-rate sample the Tube's part in the result.
+    */
+    void shapeCrossFading (float* up, int numFrames, int type) noexcept;
+    /** tubeWeight: per sample, how much of the Tube's DC blocker applies. */
+    void applyTone (float* const* channels, int numChannels, int numSamples, float tone,
+                    const float* tubeWeight) noexcept;
 
     alignas (16) float dryOversampled[2 * WarmOversampler::factor * WarmOversampler::maxInputSamples] {};
     float sampleRate = 44100.0f;
@@ -68,5 +80,8 @@ private:
     float lowPass[2] {};
     DcBlocker tubeDc[2];
     BlockRamp gainRamp, toneRamp;
+    float shapeShares[numShapes] {}; // each shape's way through its fade; all 0 after a reset
+    float shapeFadeStep = 1.0f;      // per oversampled frame
+    float tubeWeights[WarmOversampler::maxInputSamples] {};
 };
 } // namespace tw

@@ -2,6 +2,7 @@
 // on switch, through the FX grid, by the host's bypass and by a preset load
 // during playback. A click is a sample whose second difference stands far
 // above anything the tone itself (or the effect's own steady sound) makes.
+#include "presets/FactoryPresetData.h"
 #include "presets/PresetOperations.h"
 #include "tests/core/ProcessorDriver.h"
 
@@ -188,5 +189,53 @@ TEST (SwitchEdges, NoEffectClicksWhenItGoesOffOrComesBackOn)
                 }
 
     EXPECT_TRUE (clicks.isEmpty()) << clicks.joinIntoString ("\n");
+}
+
+TEST (SwitchEdges, AFactoryPresetLoadedDuringPlaybackComesInWithoutAStep)
+{
+    // "Ghost Notes Gate" over the default sound, whose Tube Drive it switches
+    // off and sets back to Soft: loaded whole, or arriving as the parameter
+    // changes a host sends when it applies a preset value by value, which
+    // take effect at once with no state fade.
+    int size = 0;
+    const auto* text = presetResources::getNamedResource ("Ghost_Notes_Gate_twpreset", size);
+    const auto ghost = juce::parseXML (juce::String::fromUTF8 (text, size));
+    ASSERT_NE (ghost, nullptr);
+
+    std::vector<float> ghostValues ((size_t) numParams);
+    {
+        TarnwellPlugin loaded;
+        applyPresetTree (loaded, *ghost);
+
+        for (int i = 0; i < numParams; ++i)
+            ghostValues[(size_t) i] = loaded.getParameterValue (i);
+    }
+
+    for (const auto byParameters : { false, true })
+        for (const auto frequency : { 220.0, 1000.0 })
+            for (const auto blockSize : { 64, 512 })
+            {
+                ProcessorDriver driver (rate, blockSize);
+                driver.prepare();
+                const auto load = (int) (offSeconds * rate) / blockSize * blockSize;
+                const auto length = (int) (lengthSeconds * rate) / blockSize * blockSize;
+                const auto output = driver.run (tone (frequency, length), blockSize, [&] (int start)
+                                                {
+                                                    if (start != load)
+                                                        return;
+
+                                                    if (! byParameters)
+                                                        applyPresetTree (driver.processor, *ghost);
+                                                    else
+                                                        for (int i = 0; i < numParams; ++i)
+                                                            setPlain (driver.processor, i, ghostValues[(size_t) i]);
+                                                });
+
+                const auto settle = (int) (settleSeconds * rate);
+                const auto steady = std::max (largestCurvature (output, load - settle, load),
+                                              largestCurvature (output, load + settle, length));
+                EXPECT_LT (largestCurvature (output, load, load + settle), 5.0 * steady)
+                    << (byParameters ? "by parameters, " : "whole, ") << frequency << " Hz, blocks of " << blockSize;
+            }
 }
 } // namespace tw::test

@@ -223,4 +223,54 @@ TEST (DriveFx, ToneIsALowPassFrom1kHzUp)
     EXPECT_LT (gainAt (0.0f, 8000.0), -12.0);
     EXPECT_NEAR (gainAt (0.0f, 100.0), 0.0, 0.3);
 }
+
+TEST (DriveFx, ChangingTheTypeCrossFadesTheShapes)
+{
+    // A hot tone with the type changed between sub-blocks (once more in the
+    // middle of a fade in the last row): the change glides, with no sample
+    // out of line against the steady shaping on either side, and ends on the
+    // new shape alone.
+    struct Case
+    {
+        int from, to, thenTo;
+    };
+    const Case cases[] = { { DriveFx::soft, DriveFx::hard, DriveFx::hard },
+                           { DriveFx::hard, DriveFx::tube, DriveFx::tube },
+                           { DriveFx::tube, DriveFx::fold, DriveFx::fold },
+                           { DriveFx::fold, DriveFx::soft, DriveFx::soft },
+                           { DriveFx::soft, DriveFx::tube, DriveFx::hard } };
+    constexpr double rate = 48000.0;
+    constexpr int length = 24000, change = 9600, secondChange = change + 64;
+
+    auto curvature = [] (const std::vector<float>& x, int from, int to)
+    {
+        double largest = 0.0;
+
+        for (auto n = from; n < to; ++n)
+            largest = std::max (largest, (double) std::abs (x[(size_t) n + 1] - 2.0f * x[(size_t) n] + x[(size_t) n - 1]));
+
+        return largest;
+    };
+
+    for (const auto& c : cases)
+    {
+        DriveFx changed, settled;
+        changed.prepare (rate, 2);
+        settled.prepare (rate, 2);
+        auto s = sine (2, length, 220.0, rate, 0.25f);
+        auto reference = s;
+        runInBlocks (s, [&] (float* const* ch, int nch, int n, int offset)
+                     {
+                         const auto type = offset < change ? c.from : (offset < secondChange ? c.to : c.thenTo);
+                         changed.process (ch, nch, n, type, 60.0f, 100.0f, nullptr);
+                     });
+        drive (settled, reference, c.thenTo, 60.0f, 100.0f);
+
+        const auto steady = std::max (curvature (s[0], change - 2400, change), curvature (s[0], length - 4800, length - 1));
+        EXPECT_LT (curvature (s[0], change, change + 2400), 5.0 * steady) << c.from << " to " << c.to << " to " << c.thenTo;
+
+        for (int n = length - 4800; n < length; ++n)
+            ASSERT_NEAR (s[0][(size_t) n], reference[0][(size_t) n], 1.0e-3f) << c.from << " to " << c.thenTo << " at " << n;
+    }
+}
 } // namespace tw::test

@@ -210,8 +210,7 @@ void EffectChain::runSlot (int effect, float* const* channels, int numChannels, 
 
     if (effect == fxDrive)
     {
-        // The Drive blends at its oversampled rate, where its dry part goes
-        // through the same filters as its shaped part.
+        // The Drive blends with a dry part of its own, on its shaped part's phase.
         drive.process (channels, numChannels, numSamples, choiceOf (values, drive_type), values[drive_amount],
                        values[drive_tone], allWet ? nullptr : wetPerSample);
         return;

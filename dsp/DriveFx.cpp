@@ -108,6 +108,7 @@ void DriveFx::prepare (double newSampleRate, int numChannels)
     dcPole = tubeDcPole (newSampleRate);
     preparedChannels = juce::jlimit (1, 2, numChannels);
     oversampler.prepare();
+    dryPath.prepare();
     latency = oversampler.getLatency();
     shapeFadeStep = (float) (1.0 / (0.005 * newSampleRate * WarmOversampler::factor));
     reset();
@@ -116,6 +117,7 @@ void DriveFx::prepare (double newSampleRate, int numChannels)
 void DriveFx::reset() noexcept
 {
     oversampler.reset();
+    dryPath.reset();
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -130,12 +132,14 @@ void DriveFx::reset() noexcept
 
 void DriveFx::processIdle (float* const* channels, int numChannels, int numSamples) noexcept
 {
+    dryPath.listen (channels, numChannels, numSamples);
     oversampler.delayOnly (channels, numChannels, numSamples);
 }
 
 void DriveFx::listen (const float* const* channels, int numChannels, int numSamples) noexcept
 {
     oversampler.listen (channels, numChannels, numSamples);
+    dryPath.listen (channels, numChannels, numSamples);
 }
 
 void DriveFx::process (float* const* channels, int numChannels, int numSamples,
@@ -159,7 +163,14 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
     const auto n = numSamples * factor;
 
     if (wet != nullptr)
-        std::copy (up, up + 2 * n, dryOversampled);
+    {
+        float* dryChannels[] { dry[0], dry[1] };
+        dryPath.downFrom (up, channels, dryChannels, numChannels, numSamples);
+    }
+    else
+    {
+        dryPath.listen (channels, numChannels, numSamples);
+    }
 
     gainRamp.setTarget (amount * 0.36f, n);
 
@@ -189,18 +200,15 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
         }
     }
 
-    if (wet != nullptr)
-    {
-        // Each sample's blend holds for its eight oversampled frames.
-        for (int i = 0; i < 2 * n; ++i)
-        {
-            const auto dry = dryOversampled[i];
-            up[i] = dry + wet[i / (2 * factor)] * (up[i] - dry);
-        }
-    }
-
     oversampler.down (channels, numChannels, numSamples);
     applyTone (channels, numChannels, numSamples, tone, tubeWeights);
+
+    // The dry part leaves the down-sampler's decaying tail as it is: flushed
+    // here, as the tone filter flushes the shaped part.
+    if (wet != nullptr)
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                channels[ch][i] = flushTiny (dry[ch][i] + wet[i] * (channels[ch][i] - dry[ch][i]));
 }
 
 void DriveFx::startShapesIfReset (int type) noexcept

@@ -6,10 +6,12 @@
 
 namespace tw
 {
-/** Waveshaper run at 8x the sample rate, followed by a tone low-pass. The
-    dry/wet blend happens at the oversampled rate, before the one shared
-    down-sampling, so the dry part goes through the same filters as the
-    shaped part and the two never cancel near the top of the band.
+/** Waveshaper run at 8x the sample rate, followed by a tone low-pass (and,
+    for the Tube, a DC blocker). For a dry/wet blend the dry part comes from
+    the same up-sampled frames, down-sampled apart from the shaping, the tone
+    and the DC blocker: it keeps the shaped part's phase, so the two never
+    cancel near the top of the band, and like the idle path it carries none
+    of the tone, so the Drive goes idle and wakes without a step.
     `prepare` allocates; everything else is for the audio thread.
 */
 class DriveFx final
@@ -69,7 +71,6 @@ private:
     void applyTone (float* const* channels, int numChannels, int numSamples, float tone,
                     const float* tubeWeight) noexcept;
 
-    alignas (16) float dryOversampled[2 * WarmOversampler::factor * WarmOversampler::maxInputSamples] {};
     float sampleRate = 44100.0f;
     float dcPole = 0.995f;
     int latency = 0;
@@ -77,6 +78,11 @@ private:
     // After a reset the filters start from the recent input, not from
     // silence, so the dry part of a blend carries on without a gap.
     WarmOversampler oversampler;
+    // The dry part of a blend: the same up-sampled frames down-sampled apart,
+    // so it keeps the shaped part's phase but none of the tone or the Tube's
+    // DC blocker, and plays as the idle path does when the Drive goes idle.
+    WarmOversampler dryPath;
+    float dry[2][WarmOversampler::maxInputSamples] {};
     float lowPass[2] {};
     DcBlocker tubeDc[2];
     BlockRamp gainRamp, toneRamp;

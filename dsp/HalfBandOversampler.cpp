@@ -257,7 +257,12 @@ float* HalfBandOversampler::up (const float* const* input, int numChannels, int 
 
 void HalfBandOversampler::down (float* const* output, int numChannels, int numSamples) noexcept
 {
-    downStage (stages[2], buffer8x, buffer4x, 4 * numSamples);
+    down (buffer8x, output, numChannels, numSamples);
+}
+
+void HalfBandOversampler::down (const float* frames, float* const* output, int numChannels, int numSamples) noexcept
+{
+    downStage (stages[2], frames, buffer4x, 4 * numSamples);
     downStage (stages[1], buffer4x, buffer2x, 2 * numSamples);
     downStage (stages[0], buffer2x, buffer1x, numSamples);
 

@@ -41,6 +41,11 @@ public:
     */
     void down (float* const* output, int numChannels, int numSamples) noexcept;
 
+    /** As down, of 8 x numSamples interleaved frames (16-byte aligned) that
+        the caller holds instead of the internal buffer.
+    */
+    void down (const float* frames, float* const* output, int numChannels, int numSamples) noexcept;
+
     /** The whole delay through up and down, in samples at the base rate. */
     int getLatency() const noexcept { return latency; }
 

@@ -55,6 +55,23 @@ public:
         oversampler.down (output, numChannels, numSamples);
     }
 
+    /** As `up` of input then `down` into output, but down-sampling frames
+        that another oversampler's `up` made of the same input (16-byte
+        aligned): one up-sampling serves two paths of one phase.
+    */
+    void downFrom (const float* frames, const float* const* input, float* const* output, int numChannels,
+                   int numSamples) noexcept
+    {
+        if (warmUpPending)
+        {
+            auto nothingFollows = [] (float* const*, int) {};
+            warmUp (nothingFollows);
+        }
+
+        remember (input, numChannels, numSamples);
+        oversampler.down (frames, output, numChannels, numSamples);
+    }
+
     /** Delays channels 0 and 1 in place by the latency, without filtering. */
     void delayOnly (float* const* channels, int numChannels, int numSamples) noexcept;
 

@@ -2,6 +2,7 @@
 // on switch, through the FX grid, by the host's bypass and by a preset load
 // during playback. A click is a sample whose second difference stands far
 // above anything the tone itself (or the effect's own steady sound) makes.
+#include "dsp/DriveFx.h"
 #include "presets/FactoryPresetData.h"
 #include "presets/PresetOperations.h"
 #include "tests/core/ProcessorDriver.h"
@@ -67,6 +68,17 @@ namespace
                          {
                              setPlain (p, mix, 50.0f);
                          } });
+        // The Tube's DC blocker and the tone low-pass shape the Drive's sound
+        // but not the signal it plays while idle.
+        for (const auto driveMix : { 100.0f, 50.0f })
+            all.push_back ({ fxDrive, "drive_on as a Tube with the tone down at its mix " + juce::String (driveMix),
+                             [driveMix] (TarnwellAudioProcessor& p)
+                             {
+                                 setPlain (p, drive_type, (float) DriveFx::tube);
+                                 setPlain (p, drive_amount, 22.0f);
+                                 setPlain (p, drive_tone, 40.0f);
+                                 setPlain (p, drive_mix, driveMix);
+                             } });
         return all;
     }
 

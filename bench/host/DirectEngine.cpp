@@ -1,5 +1,6 @@
 #include "DirectEngine.h"
 
+#include "plugin/TarnwellPlugin.h"
 #include "tests/core/ProcessorDriver.h"
 
 #include <cstring>
@@ -20,7 +21,7 @@ int twWritePatchState (int patch, void* dest, int capacity)
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::MemoryBlock state;
     {
-        TarnwellAudioProcessor processor;
+        TarnwellPlugin processor; // starts on the default preset, as a host finds it
 
         if (patch == 1)
             tw::test::setHeavyPatch (processor);

@@ -94,6 +94,15 @@ namespace
         return text;
     }
 
+    /** Trims the ASCII spaces only: String::trim asks the C library, whose
+        idea of a space (an ideographic one, say) differs between systems, so
+        a name would be judged one way on Linux and another on Windows. */
+    juce::String trimSpaces (const juce::String& name)
+    {
+        constexpr auto spaces = " \t\r\n";
+        return name.trimCharactersAtStart (spaces).trimCharactersAtEnd (spaces);
+    }
+
     juce::String readPackName (juce::ZipFile& zip, const juce::File& packFile, const PackLimits& limits,
                                ReadBudget& budget)
     {
@@ -103,10 +112,10 @@ namespace
         if (manifestIndex >= 0)
             if (const auto text = readXmlEntry (zip, manifestIndex, limits.maxManifestBytes, "TARNWELL_PACK", budget))
                 if (const auto manifest = parsePresetXml (*text))
-                    if (const auto named = manifest->getStringAttribute ("name").trim(); named.isNotEmpty())
+                    if (const auto named = trimSpaces (manifest->getStringAttribute ("name")); named.isNotEmpty())
                         name = named;
 
-        return juce::File::createLegalFileName (name).trim();
+        return trimSpaces (juce::File::createLegalFileName (name));
     }
 
     /** Where a preset entry belongs inside the pack folder, or an empty file for

@@ -28,7 +28,7 @@ screenshot() {
 # title; nothing when there is none.
 window_geometry() {
     xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (" | head -n 1 |
-        grep -o '[0-9]\+x[0-9]\+[+-][0-9]\+[+-][0-9]\+' | head -n 1 |
+        grep -o '[0-9]\+x[0-9]\+[+-]-\?[0-9]\+[+-]-\?[0-9]\+' | head -n 1 |
         awk -F '[x+]' '{ print $3, $4, $1, $2 }'
 }
 
@@ -60,7 +60,13 @@ wait_until_drawn() {
 # grey_counts PPM X Y WIDTH HEIGHT: the area's pixels, its black ones and its
 # ones bright enough to be text.
 grey_counts() {
-    pamcut -left "$2" -top "$3" -width "$4" -height "$5" "$1" | ppmtopgm | pgmhist -machine |
+    # A window may reach past the screen's edge: only what is on screen counts.
+    local size
+    size="$(pamfile -size "$1")"
+    read -r left top width height <<< "$(awk -v x="$2" -v y="$3" -v w="$4" -v h="$5" -v size="$size" 'BEGIN {
+        split (size, s, " "); if (x < 0) { w += x; x = 0 } if (y < 0) { h += y; y = 0 }
+        if (x + w > s[1]) w = s[1] - x; if (y + h > s[2]) h = s[2] - y; print x, y, w, h }')"
+    pamcut -left "$left" -top "$top" -width "$width" -height "$height" "$1" | ppmtopgm | pgmhist -machine |
         awk '{ all += $2; if ($1 < 8) black += $2; if ($1 >= 150) bright += $2 }
              END { print all, black + 0, bright + 0 }'
 }

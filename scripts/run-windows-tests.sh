@@ -81,8 +81,8 @@ start_standalone() {
     fi
     # The app starts slower on a busy machine: its editor may paint seconds
     # after the window shows.
-    if ! wait_until_drawn Tarnwell 60; then
-        echo "The Windows standalone's window was not drawn within 60 s (see $output/$1.log)" >&2
+    if ! wait_until_drawn Tarnwell 120; then
+        echo "The Windows standalone's window was not drawn within 120 s (see $output/$1.log)" >&2
         kill_standalone
         return 1
     fi

@@ -233,7 +233,7 @@ TEST_F (PresetBarTest, AFullFavouritesListRefusesTheStarAndSaysSo)
     for (int i = tw::maxFavourites; --i >= 0;)
     {
         auto* entry = new juce::XmlElement ("PRESET");
-        entry->setAttribute ("path", "Gates/" + juce::String (i) + ".twpreset");
+        entry->setAttribute ("path", "Gates" + juce::File::getSeparatorString() + juce::String (i) + ".twpreset");
         root.prependChildElement (entry);
     }
 

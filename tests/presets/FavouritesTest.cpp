@@ -50,12 +50,19 @@ protected:
     }
 
     /** count paths of equal length: prefix and a number of five digits. */
+    /** A path relative to the presets folder as the program writes it, with
+        the system's separator. */
+    static juce::String stored (const juce::String& path)
+    {
+        return path.replaceCharacter ('/', juce::File::getSeparatorChar());
+    }
+
     static juce::StringArray numberedPaths (int count, const juce::String& prefix = "G/")
     {
         juce::StringArray paths;
 
         for (int i = 0; i < count; ++i)
-            paths.add (prefix + juce::String (i).paddedLeft ('0', 5));
+            paths.add (stored (prefix + juce::String (i).paddedLeft ('0', 5)));
 
         return paths;
     }
@@ -169,13 +176,13 @@ TEST_F (Favourites, ALongerListKeepsItsFirstEntriesUpToTheCap)
     for (const auto count : { tw::maxFavourites + 1, 99998 })
     {
         auto paths = numberedPaths (count);
-        paths.insert (1, "G/00000");
+        paths.insert (1, stored ("G/00000"));
         writeFile (paths);
 
         const auto read = tw::readFavourites();
         ASSERT_EQ (read.size(), tw::maxFavourites) << count;
-        EXPECT_EQ (read[0], "G/00000");
-        EXPECT_EQ (read[tw::maxFavourites - 1], "G/" + juce::String (tw::maxFavourites - 1).paddedLeft ('0', 5));
+        EXPECT_EQ (read[0], stored ("G/00000"));
+        EXPECT_EQ (read[tw::maxFavourites - 1], stored ("G/" + juce::String (tw::maxFavourites - 1).paddedLeft ('0', 5)));
 
         // The next change writes what was read, and its reader takes it.
         EXPECT_EQ (tw::setFavourite (preset ("G/00000"), false), tw::FavouriteChange::written);

@@ -154,18 +154,29 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
     std::fill (tubeWeights, tubeWeights + WarmOversampler::maxInputSamples, fadeCurve (shapeShares[tube]));
 
     // A warm-up runs the recent input through everything linear, so the tone
-    // filter too holds what it would hold had it been running.
-    const auto up = oversampler.up (channels, numChannels, numSamples, [this, tone] (float* const* warmed, int n)
+    // filter too holds what it would hold had it been running. Waking into a
+    // blend, the filter takes only the shaped part, which comes in from
+    // nothing, so it starts from nothing too.
+    const auto up = oversampler.up (channels, numChannels, numSamples, [this, tone, wet] (float* const* warmed, int n)
                                     {
-                                        applyTone (warmed, preparedChannels, n, tone, tubeWeights);
+                                        if (wet == nullptr)
+                                            applyTone (warmed, preparedChannels, n, tone, tubeWeights);
                                     });
     constexpr auto factor = WarmOversampler::factor;
     const auto n = numSamples * factor;
 
+    // The blend is made at the oversampled rate and down-sampled once. Only
+    // where the tone or the Tube's DC blocker acts is its dry part down-sampled
+    // apart too, to be kept out of them: the idle path carries neither.
+    const auto keepDryOutOfTone = wet != nullptr && toneOrTubeActs (type, tone);
+
     if (wet != nullptr)
+        std::copy (up, up + 2 * n, dryOversampled);
+
+    if (keepDryOutOfTone)
     {
         float* dryChannels[] { dry[0], dry[1] };
-        dryPath.downFrom (up, channels, dryChannels, numChannels, numSamples);
+        dryPath.downFrom (dryOversampled, channels, dryChannels, numChannels, numSamples);
     }
     else
     {
@@ -200,15 +211,46 @@ void DriveFx::process (float* const* channels, int numChannels, int numSamples,
         }
     }
 
+    if (wet != nullptr)
+    {
+        // Each sample's blend holds for its eight oversampled frames.
+        for (int i = 0; i < 2 * n; ++i)
+        {
+            const auto dryFrame = dryOversampled[i];
+            up[i] = dryFrame + wet[i / (2 * factor)] * (up[i] - dryFrame);
+        }
+    }
+
     oversampler.down (channels, numChannels, numSamples);
+
+    if (! keepDryOutOfTone)
+    {
+        applyTone (channels, numChannels, numSamples, tone, tubeWeights);
+        return;
+    }
+
+    // The tone and the DC blocker are linear: taking the dry part out of the
+    // blend before them and putting it back after gives the blend of the
+    // shaped part through them and the dry part untouched. The down-sampler
+    // keeps one history whichever way, so nothing steps when they start or
+    // stop acting.
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            channels[ch][i] -= (1.0f - wet[i]) * dry[ch][i];
+
     applyTone (channels, numChannels, numSamples, tone, tubeWeights);
 
     // The dry part leaves the down-sampler's decaying tail as it is: flushed
     // here, as the tone filter flushes the shaped part.
-    if (wet != nullptr)
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                channels[ch][i] = flushTiny (dry[ch][i] + wet[i] * (channels[ch][i] - dry[ch][i]));
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            channels[ch][i] = flushTiny (channels[ch][i] + (1.0f - wet[i]) * dry[ch][i]);
+}
+
+bool DriveFx::toneOrTubeActs (int type, float tone) const noexcept
+{
+    return tone < toneOpen || (toneRamp.isArmed() && toneRamp.getCurrent() < 1.0f) || type == tube
+           || shapeShares[tube] > 0.0f;
 }
 
 void DriveFx::startShapesIfReset (int type) noexcept
@@ -263,8 +305,8 @@ void DriveFx::applyTone (float* const* channels, int numChannels, int numSamples
                          const float* tubeWeight) noexcept
 {
     constexpr float twoPi = 6.2831855f;
-    const auto target = tone >= 99.9f ? 1.0f
-                                      : 1.0f - std::exp (-twoPi * 1000.0f * std::pow (20.0f, tone * 0.01f) / sampleRate);
+    const auto target = tone >= toneOpen ? 1.0f
+                                         : 1.0f - std::exp (-twoPi * 1000.0f * std::pow (20.0f, tone * 0.01f) / sampleRate);
     toneRamp.setTarget (target, numSamples);
 
     for (int i = 0; i < numSamples; ++i)

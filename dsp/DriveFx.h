@@ -7,11 +7,12 @@
 namespace tw
 {
 /** Waveshaper run at 8x the sample rate, followed by a tone low-pass (and,
-    for the Tube, a DC blocker). For a dry/wet blend the dry part comes from
-    the same up-sampled frames, down-sampled apart from the shaping, the tone
-    and the DC blocker: it keeps the shaped part's phase, so the two never
-    cancel near the top of the band, and like the idle path it carries none
-    of the tone, so the Drive goes idle and wakes without a step.
+    for the Tube, a DC blocker). A dry/wet blend is made at the oversampled
+    rate, before the one shared down-sampling, so the dry part goes through
+    the same filters as the shaped part and the two never cancel near the top
+    of the band. The dry part is kept out of the tone and the DC blocker:
+    like the idle path it carries neither, so the Drive goes idle and wakes
+    without a step.
     `prepare` allocates; everything else is for the audio thread.
 */
 class DriveFx final
@@ -60,6 +61,10 @@ public:
 
 private:
     static constexpr int numShapes = 4;
+    static constexpr float toneOpen = 99.9f; // from here up the tone filter lets everything through
+
+    /** Whether the tone filter or the Tube's DC blocker acts on this sub-block. */
+    bool toneOrTubeActs (int type, float tone) const noexcept;
 
     /** Takes the type at once when no shape sounds yet (after a reset). */
     void startShapesIfReset (int type) noexcept;
@@ -78,9 +83,10 @@ private:
     // After a reset the filters start from the recent input, not from
     // silence, so the dry part of a blend carries on without a gap.
     WarmOversampler oversampler;
-    // The dry part of a blend: the same up-sampled frames down-sampled apart,
-    // so it keeps the shaped part's phase but none of the tone or the Tube's
-    // DC blocker, and plays as the idle path does when the Drive goes idle.
+    alignas (16) float dryOversampled[2 * WarmOversampler::factor * WarmOversampler::maxInputSamples] {};
+    // The dry part of a blend down-sampled on its own, while the tone or the
+    // DC blocker acts: what is taken out of the blend before them and put
+    // back after.
     WarmOversampler dryPath;
     float dry[2][WarmOversampler::maxInputSamples] {};
     float lowPass[2] {};
